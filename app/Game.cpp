@@ -1,0 +1,32 @@
+#include "app/Game.h"
+
+#include "app/Main.h"
+#include "app/Obj.h"
+#include "assets/Graphic.h"
+#include "assets/Input.h"
+#include "assets/Sound.h"
+#include "platform/Platform.h"
+#include "world/File.h"
+
+Obj obj;
+
+Game::Game() {
+    setLogOutput(0);
+    setWindowMode(1);
+    setWindowTitle("Duskmarrow");
+    platformInit();
+    setDrawTarget(-2);
+
+    new File();
+    new Graphic();
+    new Sound();
+    new Input();
+    delete new Main();
+
+    // Freeing a service only returns its memory; handles go with platformEnd.
+    delete obj.services.file;
+    delete obj.services.graphic;
+    delete obj.services.sound;
+    delete obj.services.input;
+    platformEnd();
+}

@@ -1,0 +1,8 @@
+// The application: sets up the platform and the five services, runs the scene
+// loop, then frees the services and shuts the platform down.
+#pragma once
+
+class Game {
+  public:
+    Game();
+};

@@ -1,0 +1,62 @@
+// The game state that lives across scenes, and the scene loop that runs the
+// title, the twelve segments and the ending one after another.
+#pragma once
+
+// Scene codes written into Main::scene.
+enum SceneCode {
+    SCENE_END = 0,
+    SCENE_TITLE = 1,
+    SCENE_STAGE1A = 2,
+    SCENE_STAGE1A_BACK = 3,
+    SCENE_STAGE1B = 4,
+    SCENE_STAGE1C = 5,
+    SCENE_STAGE2A = 6,
+    SCENE_STAGE2A_BACK = 7,
+    SCENE_STAGE2B = 8,
+    SCENE_STAGE2C = 9,
+    SCENE_STAGE3A = 10,
+    SCENE_STAGE3A_BACK = 11,
+    SCENE_STAGE3B = 12,
+    SCENE_STAGE3B_BACK = 13,
+    SCENE_STAGE3C = 14,
+    SCENE_STAGE3D = 15,
+    SCENE_STAGE4A = 16,
+    SCENE_STAGE4B = 17,
+    SCENE_ENDING = 18,
+};
+
+class Main {
+  public:
+    // Stores itself in the service table and runs the scene loop from the title
+    // until the window is closed.
+    Main();
+
+    // Where the scene loop starts. The game always starts at the title; the
+    // headless runner may start at any scene with a given number of lives.
+    struct Start {
+        int scene = SCENE_TITLE;
+        int lives = 3;
+        int life = 3;
+        bool runSceneLoop = true;
+    };
+    // With runSceneLoop false the constructor only registers the game state, for
+    // tests that drive single scenes by hand.
+    explicit Main(const Start& start);
+
+    int scene = SCENE_TITLE;
+    int lives = 0;
+    int life = 0;
+
+    // Runs one scene for the given code (a stand-alone entry point for tests).
+    static void runScene(int code);
+
+    // Where the next game starts; set by the headless runner before the game is
+    // built. Read once by Game.
+    static Start startOverride;
+
+  private:
+    void runSceneLoop();
+    // Plays the 40-frame wipe; false when the window was closed during it.
+    bool wipe();
+    void showEnding();
+};

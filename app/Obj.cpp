@@ -1,0 +1,3 @@
+#include "app/Obj.h"
+
+Obj obj;

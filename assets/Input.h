@@ -1,0 +1,27 @@
+// The keyboard state of this frame and the frame before, and whether the window
+// has been closed. Refreshed once per frame by the running scene.
+#pragma once
+
+// DirectInput key codes of the keys the game reads.
+constexpr int KEY_Z = 0x2C;
+constexpr int KEY_X = 0x2D;
+constexpr int KEY_LEFT = 0xCB;
+constexpr int KEY_RIGHT = 0xCD;
+constexpr int KEY_DOWN = 0xD0;
+
+class Input {
+  public:
+    // Stores itself in the service table and clears the key state.
+    Input();
+
+    // Reads the window's messages, then moves keys into prevKeys and reads the
+    // keyboard anew.
+    void refresh();
+
+    bool held(int code) const { return keys[code] != 0; }
+    bool justPressed(int code) const { return keys[code] != 0 && prevKeys[code] == 0; }
+
+    int quitRequested = 0;
+    unsigned char keys[256] = {};
+    unsigned char prevKeys[256] = {};
+};

@@ -1,0 +1,40 @@
+// The headless back end: the same platform operations with no window and no
+// audio output. Pictures are rendered in software into the same 640 x 480 back
+// buffer, sound states are kept (and advance with the clock), and the clock is
+// fixed by default: every presentFrame advances nowMilliseconds so that 60
+// frames are exactly 1000 ms. Used by the headless runner and the tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace headless {
+
+// Call before platformInit to run without a window. Safe to call again between
+// runs in one process (tests): resets the clock, keys, close flag and frame count.
+void enable();
+bool enabled();
+
+// Fixed clock (default) or the machine's real clock.
+void setRealClock(bool real);
+// Seeds the generator behind randomInt.
+void seedRandom(uint32_t seed);
+
+// Keyboard state returned by the next readKeyboard calls (DirectInput codes).
+void setKey(int code, bool down);
+void releaseAllKeys();
+// From now on processMessages returns -1, as when the window is closed.
+void closeWindow();
+
+// Called right after every presentFrame with the number of frames presented so
+// far (1 for the first). Runners and tests read state, take shots and queue
+// input here. An empty function removes the hook.
+void setFrameHook(std::function<void(int presentedFrames)> hook);
+int presentedFrames();
+
+// The back buffer: 0xRRGGBB of one pixel, and a PNG of the whole picture.
+uint32_t pixel(int x, int y);
+bool saveShot(const std::string& pngPath);
+
+}  // namespace headless

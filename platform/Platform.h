@@ -1,0 +1,69 @@
+// The operations the game asks of the machine: window and frame, pictures and
+// drawing, sound, keyboard, clock and chance, files. Game code calls only these;
+// nothing outside platform/ includes SDL.
+//
+// Paths are written with a backslash ("data\\map1a.txt"); the platform maps
+// them to the host's separator. A missing or unreadable picture or sound
+// yields a handle that draws or plays nothing.
+#pragma once
+
+// ---- Window and frame ----
+void setLogOutput(int enabled);
+void setWindowMode(int windowed);
+void setWindowTitle(const char* title);
+// Opens the window (or the headless back buffer) and starts graphics, sound and
+// keyboard input. Returns 0 on success, -1 on failure.
+int platformInit();
+// -2: every draw goes to the 640 x 480 back buffer, shown at presentFrame.
+void setDrawTarget(int target);
+// 0 while the game may go on; -1 from the moment the window is closed. While the
+// window is not focused, waits inside until focus returns or the window closes.
+int processMessages();
+// Shows the back buffer (which keeps its content) and waits for the next tick
+// of the fixed 60 frames-per-second schedule.
+void presentFrame();
+void platformEnd();
+
+// ---- Pictures and drawing ----
+void setTransparentColor(int r, int g, int b);
+int loadImage(const char* path, int reserved);
+int loadImageFrames(const char* path, int count, int columns, int rows, int frameWidth,
+                    int frameHeight, int* handles, int reserved);
+void drawImage(int x, int y, int handle, int transparent);
+void drawImageMirrored(int x, int y, int handle, int transparent);
+void drawImageRotated(int cx, int cy, double scale, double angle, int handle, int transparent,
+                      int mirror);
+void drawBox(int x1, int y1, int x2, int y2, unsigned color, int filled);
+// Mode 0: plain drawing. Mode 1: alpha blending at opacity value/255.
+void setBlendMode(int mode, int value);
+void setDrawBrightness(int r, int g, int b);
+unsigned makeColor(int r, int g, int b);
+void drawText(int x, int y, const char* text, unsigned color, unsigned edgeColor);
+void drawFormattedText(int x, int y, unsigned color, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// ---- Sound ----
+// Play types for playSound.
+constexpr int PLAY_ONCE = 1;
+constexpr int PLAY_LOOP = 3;
+int loadSound(const char* path, int maxPlays, int shared);
+void playSound(int handle, int playType, int fromStart);
+void stopSound(int handle);
+int isSoundPlaying(int handle);
+void setSoundVolume(int volume, int handle);
+void setSoundLoopStart(int milliseconds, int handle);
+
+// ---- Keyboard ----
+// Fills all 256 bytes, indexed by DirectInput key code: 1 held, 0 up.
+void readKeyboard(unsigned char* buffer);
+
+// ---- Clock and chance ----
+int nowMilliseconds();
+// Uniform int from 0 to max, both included.
+int randomInt(int max);
+
+// ---- Files ----
+int openFileForRead(const char* path, int mode);
+void seekFile(int handle, long offset, int origin);
+// The byte at the read position (0-255), or -1 at the end of the file.
+int readFileChar(int handle);

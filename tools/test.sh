@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and the runner, then builds every
+# test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them
+# (any report fails the run).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs="$(nproc)"
+
+cmake -S . -B build >/dev/null
+cmake --build build -j"$jobs"
+
+cmake -S . -B build/sanitize -DDUSKMARROW_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j"$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export SDL_AUDIODRIVER=dummy
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
