@@ -18,6 +18,8 @@ bool enabled();
 
 // Fixed clock (default) or the machine's real clock.
 void setRealClock(bool real);
+// Moves the fixed clock forward without presenting a frame (tests).
+void advanceClock(int milliseconds);
 // Seeds the generator behind randomInt.
 void seedRandom(uint32_t seed);
 
