@@ -1,0 +1,97 @@
+#include "world/Map.h"
+
+#include <cmath>
+
+#include "app/Obj.h"
+#include "assets/Graphic.h"
+#include "assets/Sound.h"
+#include "platform/Platform.h"
+#include "world/Geometry.h"
+
+namespace {
+
+// A map byte is a tile digit; anything else (another character, or the end of a
+// file shorter than its grid) reads as an empty cell.
+int codeOfByte(int byte) {
+    const int code = static_cast<signed char>(byte) - 48;
+    return code >= 0 && code < kTileCodes ? code : TILE_EMPTY;
+}
+
+// The cells under a box: rows and columns from the truncated top-left corner to
+// the cell holding the last pixel before the rounded-up far edge. An edge lying
+// exactly on a tile boundary does not reach the next tile; a box of width 0 at a
+// positive multiple of 32 covers no column at all.
+struct CellRange {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+
+CellRange cellsUnder(double x, double y, int w, int h) {
+    CellRange range;
+    range.firstRow = static_cast<int>(y) / 32;
+    range.lastRow = static_cast<int>(std::ceil(y + h) - 1) / 32;
+    range.firstColumn = static_cast<int>(x) / 32;
+    range.lastColumn = static_cast<int>(std::ceil(x + w) - 1) / 32;
+    return range;
+}
+
+} // namespace
+
+Map::Map(int fileHandle, int columns, int rows) : columns(columns), rows(rows) {
+    obj.currentMap = this;
+    tiles = new int*[columns];
+    for (int c = 0; c < columns; ++c)
+        tiles[c] = new int[rows];
+    // One seek and one byte per cell; the two line-end bytes of each line are
+    // skipped over, whatever they hold.
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            seekFile(fileHandle, c + r * (columns + 2), 0);
+            tiles[c][r] = codeOfByte(readFileChar(fileHandle));
+        }
+    }
+}
+
+Map::~Map() {
+    for (int c = 0; c < columns; ++c)
+        delete[] tiles[c];
+    delete[] tiles;
+}
+
+int Map::tileAt(int column, int row) const {
+    if (column < 0 || column >= columns || row < 0 || row >= rows) return TILE_EMPTY;
+    return tiles[column][row];
+}
+
+void Map::draw() {
+    // Every non-empty cell, on screen or not; the platform clips.
+    const Graphic& graphic = *obj.services.graphic;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int t = tiles[c][r];
+            if (t != TILE_EMPTY)
+                drawImage(screenX(32 * c), screenY(32 * r), graphic.block[t - 1], 1);
+        }
+    }
+}
+
+void Map::queryTiles(bool flags[kTileCodes], double x, double y, int w, int h) const {
+    for (int k = 0; k < kTileCodes; ++k)
+        flags[k] = false;
+    const CellRange range = cellsUnder(x, y, w, h);
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+            flags[tileAt(c, r)] = true;
+    }
+}
+
+void Map::breakBlocks(double x, double y, int w, int h) {
+    // Cells outside the grid are never written.
+    const CellRange range = cellsUnder(x, y, w, h);
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            if (tileAt(c, r) != TILE_BREAKABLE) continue;
+            tiles[c][r] = TILE_EMPTY;
+            playSound(obj.services.sound->explode, PLAY_ONCE, 1);
+        }
+    }
+}
