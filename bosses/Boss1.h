@@ -1,3 +1,6 @@
+// The boss of the first group's last room: a 64 x 64 brute that drops in from
+// the ceiling, then hops at the wanderer three times, rises, falls back and
+// brings down a rain of rocks, over and over. It takes 100 shots.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +12,29 @@ class Boss1 : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    double vx = 0;
+    double vy = 0;
+    int hitPoints = 100;
+    // Frames run of the 960-frame pattern; negative while dropping in.
+    int tick = -160;
+    // Picture boss1[pose] drawn this frame.
+    int pose = 0;
+    // A shot struck since the start of this frame's update: draw tinted red.
+    bool flash = false;
+};
+
+// A rock of the rain: falls from the top of the room, turning as it falls, until
+// it is below the room or shot.
+class Rock : public All, public Enemy {
+  public:
+    Rock(double x, double y, double spin);
+    void update() override;
+    void draw() override;
+    void onHit() override;
+
+    double vy = 0;
+    double angle = 0;
+    // Radians added to angle each frame.
+    double spin;
 };

@@ -1,3 +1,6 @@
+// The boss of the second group's last room: a 64 x 64 flyer that follows a
+// scripted 1620-frame flight of eased glides, twice sweeping across the arena
+// dropping shots and three times diving at the wanderer. It takes 50 shots.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +12,38 @@ class Boss2 : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    int hitPoints = 50;
+    // Frame of the flight pattern, 0 to 1619.
+    int tick = 0;
+    // Picture boss2black[pose] drawn.
+    int pose = 0;
+    // Frames run of the current glide, and its length.
+    int step = 0;
+    int duration = 0;
+    double startX = 0;
+    double startY = 0;
+    double targetX = 0;
+    double targetY = 0;
+    // A shot struck since the start of this frame's update: draw tinted red.
+    bool flash = false;
+
+  private:
+    // Starts a glide from where the boss stands now.
+    void startGlide(double toX, double toY, int frames, int newPose);
+};
+
+// A shot the boss drops: 16 x 16, flies straight at a fixed angle and speed and
+// vanishes once it is off screen. Shots of the wanderer pass through it.
+class EnemyShot : public All, public Enemy {
+  public:
+    // The shot's centre starts at (centerX, centerY).
+    EnemyShot(double centerX, double centerY, double angle, double speed);
+    void update() override;
+    void draw() override;
+    void onHit() override;
+
+    // Radians, clockwise on screen from +x.
+    double angle;
+    double speed;
 };
