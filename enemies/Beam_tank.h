@@ -1,3 +1,6 @@
+// A ground enemy that drives along its floor by the walking rules and fires
+// bursts of five beams, sideways at a level player in front of it or straight up
+// at a player above; after each burst it stands still for two seconds.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +12,13 @@ class Beam_tank : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+    // Five beams from (x, y), leaving 100 ms apart; starts the pause.
+    void fireBurst(double x, double y, double speed, bool horizontal);
+
+    double vx; // sign is the facing, negative = left
+    bool firing = false;
+    bool restPose = true;
+    bool firstSecond = false;
+    int fireTime = 0;
+    int hitPoints = 2;
 };

@@ -1,3 +1,6 @@
+// A walker drawn 64 x 32 whose reach follows a four-step cycle of 200 ms steps
+// on the clock: a 16-pixel body column, widened 32 pixels to the left in the
+// first step and 32 pixels to the right in the third. Four shots destroy it.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +12,8 @@ class Oni : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    double vx;
+    double anchorX; // left edge of the picture; never snapped by a turn
+    int hitPoints = 4;
 };

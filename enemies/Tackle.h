@@ -1,3 +1,5 @@
+// A 32 x 32 walker that paces along its platform at a constant speed, turning at
+// walls and at the edge of the floor. Two shots destroy it.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +11,7 @@ class Tackle : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    double vx; // sign is the walking direction, negative = left
+    int hitPoints = 2;
 };

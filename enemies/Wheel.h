@@ -1,3 +1,5 @@
+// A small wheel whose top-left corner circles a fixed centre at a constant
+// angular speed; with radius and speed 0 it stands still. One shot destroys it.
 #pragma once
 
 #include "world/All.h"
@@ -9,4 +11,12 @@ class Wheel : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    double centerX;
+    double centerY;
+    double radius;
+    double angle; // never wrapped
+    double angularSpeed;
+    int hitPoints = 1;
+    int frameCount = 0;
 };
