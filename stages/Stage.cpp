@@ -1,8 +1,185 @@
 #include "stages/Stage.h"
 
+#include "app/Main.h"
+#include "assets/Graphic.h"
+#include "assets/Input.h"
+#include "assets/Sound.h"
+#include "platform/Platform.h"
+#include "player/Player.h"
+#include "world/All.h"
+
+namespace {
+
+using R = StageRules;
+constexpr int Sound::*kNone = nullptr;
+constexpr R::Music kNoMusic = {R::Music::NONE, kNone};
+constexpr R::View kFollows = {R::View::FOLLOWS, 0, 0};
+constexpr R::FallLine kNoFallLine = {false, 0};
+constexpr R::Background kPicture = {true, 0, 0, 0};
+constexpr R::Exit kNoExit = {0, 0, kNone};
+
+constexpr R::Music ifSilent(int Sound::*tune) {
+    return {R::Music::IF_SILENT, tune};
+}
+constexpr R::Music fromStart(int Sound::*tune) {
+    return {R::Music::FROM_START, tune};
+}
+constexpr R::View fixedAt(double x, double y) {
+    return {R::View::FIXED, x, y};
+}
+constexpr R::View limitedTo(double y) {
+    return {R::View::LIMITED, 0, y};
+}
+constexpr R::FallLine fallBelow(double y) {
+    return {true, y};
+}
+constexpr R::Background colour(int r, int g, int b) {
+    return {false, r, g, b};
+}
+
+constexpr int Sound::*kRock = &Sound::bgmActionRock;
+constexpr int Sound::*kCalm = &Sound::bgmActionCalm;
+constexpr int Sound::*kBoss = &Sound::bgmBossRock;
+
+// One row per segment, in the order of StageId.
+// clang-format off
+const StageRules kRules[kStageCount] = {
+//   music              view             fall line        background             restart        boss   exits
+    {ifSilent(kRock),  kFollows,        kNoFallLine,     kPicture,              SCENE_STAGE1A, false, {{5, SCENE_STAGE1B, kNone}, kNoExit}},
+    {ifSilent(kRock),  kFollows,        kNoFallLine,     kPicture,              SCENE_STAGE1B, false, {{5, SCENE_STAGE1A_BACK, kNone}, {6, SCENE_STAGE1C, kRock}}},
+    {fromStart(kBoss), fixedAt(0, 160), kNoFallLine,     colour(0, 128, 64),    SCENE_STAGE1C, true,  {{5, SCENE_STAGE2A, kBoss}, kNoExit}},
+    {ifSilent(kCalm),  limitedTo(480),  fallBelow(928),  colour(32, 0, 64),     SCENE_STAGE2A, false, {{6, SCENE_STAGE2B, kNone}, kNoExit}},
+    {ifSilent(kCalm),  limitedTo(480),  fallBelow(928),  colour(32, 0, 64),     SCENE_STAGE2B, false, {{5, SCENE_STAGE2A_BACK, kNone}, {6, SCENE_STAGE2C, kCalm}}},
+    {fromStart(kBoss), fixedAt(0, 0),   fallBelow(448),  colour(128, 64, 128),  SCENE_STAGE2C, true,  {{5, SCENE_STAGE3A, kBoss}, kNoExit}},
+    {ifSilent(kCalm),  kFollows,        kNoFallLine,     colour(192, 192, 168), SCENE_STAGE3A, false, {{5, SCENE_STAGE3B, kNone}, kNoExit}},
+    {ifSilent(kCalm),  limitedTo(288),  fallBelow(768),  colour(192, 192, 168), SCENE_STAGE3B, false, {{5, SCENE_STAGE3A_BACK, kNone}, {6, SCENE_STAGE3C, kNone}}},
+    {ifSilent(kCalm),  limitedTo(576),  fallBelow(1056), colour(192, 192, 168), SCENE_STAGE3C, false, {{5, SCENE_STAGE3B_BACK, kNone}, {6, SCENE_STAGE3D, kCalm}}},
+    {fromStart(kBoss), fixedAt(0, 160), kNoFallLine,     colour(64, 0, 0),      SCENE_STAGE3D, true,  {{5, SCENE_STAGE4A, kBoss}, kNoExit}},
+    {kNoMusic,         limitedTo(352),  fallBelow(832),  colour(192, 192, 168), SCENE_STAGE4A, false, {{5, SCENE_STAGE4B, kNone}, kNoExit}},
+    {fromStart(kBoss), fixedAt(0, 160), kNoFallLine,     colour(128, 128, 128), SCENE_STAGE4B, true,  {{5, SCENE_ENDING, kBoss}, kNoExit}},
+};
+// clang-format on
+
+} // namespace
+
+const StageRules& stageRules(StageId id) {
+    return kRules[id];
+}
+
 Stage::Stage() : cursor(obj.objectRegistry.end()) {}
 
 Stage::~Stage() {
     // Nothing may reach a finished stage through the shared pointer.
     if (obj.currentStage == this) obj.currentStage = nullptr;
+}
+
+void Stage::play(StageId id) {
+    const StageRules& rules = stageRules(id);
+    while (!runFrame(rules)) {
+    }
+    cleanUp();
+}
+
+bool Stage::runFrame(const StageRules& rules) {
+    Main& game = *obj.services.main;
+    const Sound& sound = *obj.services.sound;
+    Input& input = *obj.services.input;
+
+    // The tune starts on the 61st frame: after 60 frames of silence, or of the
+    // tune still playing from the segment before.
+    if (frame == 60 && rules.music.kind != StageRules::Music::NONE) {
+        const int tune = sound.*rules.music.tune;
+        if (rules.music.kind == StageRules::Music::FROM_START || isSoundPlaying(tune) == 0) {
+            playSound(tune, PLAY_LOOP, 1);
+        }
+    }
+    frame += 1;
+
+    input.refresh();
+    if (input.quitRequested != 0) {
+        game.scene = SCENE_END;
+        return true;
+    }
+
+    // The cursor moves on before each call, so an update may delete its own
+    // object; ~All moves it past any other object deleted under it.
+    cursor = obj.objectRegistry.begin();
+    while (cursor != obj.objectRegistry.end()) {
+        All* object = *cursor;
+        ++cursor;
+        object->update();
+    }
+
+    // View rule, fall line, background, in this order.
+    if (rules.view.kind == StageRules::View::FIXED) {
+        viewX = rules.view.x;
+        viewY = rules.view.y;
+    } else if (rules.view.kind == StageRules::View::LIMITED && viewY > rules.view.y) {
+        viewY = rules.view.y;
+    }
+    // Falling below the line costs the whole remaining life at once.
+    if (rules.fallLine.active && obj.currentPlayer->getY() > rules.fallLine.y) game.life = 0;
+    const StageRules::Background& background = rules.background;
+    if (background.picture) {
+        drawImage(0, 0, obj.services.graphic->haikei, 0);
+    } else {
+        drawBox(0, 0, 640, 480, makeColor(background.red, background.green, background.blue), 1);
+    }
+
+    // Drawn in address order, like the updates: no other layering.
+    cursor = obj.objectRegistry.begin();
+    while (cursor != obj.objectRegistry.end()) {
+        All* object = *cursor;
+        ++cursor;
+        object->draw();
+    }
+
+    drawStatusLine();
+    presentFrame();
+
+    // Death comes before the exits: dying as a boss falls restarts the room.
+    if (game.life == 0) {
+        if (game.lives > 0) {
+            game.lives -= 1;
+            game.life = 3;
+            game.scene = rules.restartScene;
+            playSound(sound.playerDied, PLAY_ONCE, 1);
+            if (rules.bossRoom) stopSound(sound.bgmBossRock);
+        } else {
+            game.scene = SCENE_TITLE;
+            playSound(sound.playerDied, PLAY_ONCE, 1);
+        }
+        return true;
+    }
+    if (exitCode != -1) {
+        // A door the segment does not list leaves the scene as it is, so the
+        // same segment starts afresh with the same entry.
+        for (const StageRules::Exit& exit : rules.exits) {
+            if (exit.code == 0 || exit.code != exitCode) continue;
+            game.scene = exit.scene;
+            if (exit.stops != nullptr) stopSound(sound.*exit.stops);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Stage::drawStatusLine() {
+    const Main& game = *obj.services.main;
+    const unsigned white = makeColor(255, 255, 255);
+    setBlendMode(1, 127);
+    drawImage(0, 0, obj.services.graphic->black, 1);
+    setBlendMode(0, 0);
+    drawFormattedText(0, 0, white, "Player : %d", game.lives);
+    drawFormattedText(0, 16, white, "Life : %d", game.life);
+}
+
+void Stage::cleanUp() {
+    // Every world object of the segment goes, the map and the player included.
+    cursor = obj.objectRegistry.begin();
+    while (cursor != obj.objectRegistry.end()) {
+        All* object = *cursor;
+        ++cursor;
+        delete object;
+    }
 }

@@ -5,6 +5,65 @@
 
 #include "app/Obj.h"
 
+// The twelve segments, in the order of play.
+// clang-format off
+enum StageId {
+    STAGE_1A, STAGE_1B, STAGE_1C,
+    STAGE_2A, STAGE_2B, STAGE_2C,
+    STAGE_3A, STAGE_3B, STAGE_3C, STAGE_3D,
+    STAGE_4A, STAGE_4B,
+    kStageCount,
+};
+// clang-format on
+
+// Everything in which one segment's frame loop differs from another's.
+struct StageRules {
+    struct Music {
+        enum Kind {
+            NONE,       // no music step at all
+            IF_SILENT,  // start the tune at frame 60 unless it still plays
+            FROM_START, // start the tune from the top at frame 60
+        } kind;
+        int Sound::*tune;
+    };
+    struct View {
+        enum Kind {
+            FOLLOWS, // the view stays where the player put it
+            FIXED,   // the view is pinned to (x, y)
+            LIMITED, // the view's top goes no lower than y
+        } kind;
+        double x, y;
+    };
+    struct FallLine {
+        bool active;
+        double y; // the player dies when its y passes this
+    };
+    struct Background {
+        bool picture; // the picture sky, else the screen in one colour
+        int red, green, blue;
+    };
+    // A door code and the scene it leads to; stops is the tune silenced on the
+    // way out, or null. A code of 0 marks an unused slot.
+    struct Exit {
+        int code;
+        int scene;
+        int Sound::*stops;
+    };
+
+    Music music;
+    View view;
+    FallLine fallLine;
+    Background background;
+    // Scene of a death with lives left (entry variant 0 of the stage).
+    int restartScene;
+    // Boss rooms also silence the boss tune when a life is lost.
+    bool bossRoom;
+    Exit exits[2];
+};
+
+// The rules of one segment.
+const StageRules& stageRules(StageId id);
+
 class Stage {
   public:
     Stage();
@@ -21,4 +80,16 @@ class Stage {
     // a local, because ~All moves it past an object that is being destroyed.
     ObjectRegistry::iterator cursor;
     int frame = 0;
+
+  protected:
+    // Runs frames under the segment's rules until the player dies, leaves, or
+    // the window closes; then destroys every world object. The next scene code
+    // is in Main's scene on return.
+    void play(StageId id);
+
+  private:
+    // Returns true when the segment is over.
+    bool runFrame(const StageRules& rules);
+    void drawStatusLine();
+    void cleanUp();
 };

@@ -4,6 +4,6 @@
 
 class Stage1b : public Stage {
   public:
-    // Runs the whole segment; variant 1 enters at the far end (way back).
+    // Runs the whole segment; it has one entry, so the variant is not used.
     explicit Stage1b(int variant);
 };

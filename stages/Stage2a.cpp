@@ -1,0 +1,34 @@
+#include "stages/Stage2a.h"
+
+#include "enemies/Oni.h"
+#include "enemies/Tackle.h"
+#include "enemies/Wheel.h"
+#include "player/Player.h"
+#include "world/File.h"
+#include "world/Map.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+} // namespace
+
+Stage2a::Stage2a(int variant) {
+    obj.currentStage = this;
+    new Map(obj.services.file->mapHandles[MAP_2A], 100, 30);
+    if (variant == 0) {
+        new Player(352, 608, true);
+    } else {
+        new Player(2816, 576, true);
+    }
+    // Wheels 3 and 4 share one circle on opposite sides.
+    new Tackle(800, 576, -2);
+    new Tackle(1088, 512, -2);
+    new Wheel(1568, 640, 64, 0, 0.04);
+    new Wheel(1568, 640, 64, kPi, 0.04);
+    new Oni(1888, 384, -1);
+    new Wheel(2336, 704, 32, 0, 0.04);
+    new Wheel(2432, 672, 32, 0, -0.04);
+    new Wheel(2528, 640, 32, 0, 0.04);
+    play(STAGE_2A);
+}

@@ -1,0 +1,21 @@
+#include "stages/Stage2b.h"
+
+#include "enemies/Flying_beam.h"
+#include "enemies/Oni.h"
+#include "enemies/Tackle.h"
+#include "player/Player.h"
+#include "world/File.h"
+#include "world/Map.h"
+
+Stage2b::Stage2b(int) {
+    obj.currentStage = this;
+    new Map(obj.services.file->mapHandles[MAP_2B], 160, 30);
+    new Player(352, 416, true);
+    new Oni(864, 416, -1);
+    new Tackle(1408, 512, 2);
+    new Oni(1568, 512, -1);
+    new Tackle(1664, 512, 2);
+    new Flying_beam(2592, 288, -1);
+    new Flying_beam(3456, 416, -1);
+    play(STAGE_2B);
+}

@@ -1,0 +1,25 @@
+#include "stages/Stage3b.h"
+
+#include "enemies/Flying_wheel.h"
+#include "enemies/SwordMan.h"
+#include "enemies/Tackle.h"
+#include "player/Player.h"
+#include "world/File.h"
+#include "world/Map.h"
+
+Stage3b::Stage3b(int variant) {
+    obj.currentStage = this;
+    new Map(obj.services.file->mapHandles[MAP_3B], 126, 26);
+    if (variant == 0) {
+        new Player(672, 384, true);
+    } else {
+        new Player(3360, 448, false);
+    }
+    new Tackle(1088, 384, -2);
+    new Flying_wheel(1312, 320, 4);
+    new Flying_wheel(1568, 288, 4);
+    new Tackle(1792, 512, -2);
+    new Tackle(1696, 512, -2);
+    new SwordMan(2624, 416, -0.5);
+    play(STAGE_3B);
+}

@@ -1,0 +1,15 @@
+#include "stages/Stage4b.h"
+
+#include "bosses/Boss3.h"
+#include "player/Player.h"
+#include "world/File.h"
+#include "world/Map.h"
+
+Stage4b::Stage4b(int) {
+    obj.currentStage = this;
+    new Map(obj.services.file->mapHandles[MAP_4B], 20, 20);
+    new Player(64, 576, true);
+    // The last boss's room.
+    new Boss3();
+    play(STAGE_4B);
+}
