@@ -32,7 +32,7 @@ const std::string& root() {
     return found;
 }
 
-}  // namespace
+} // namespace
 
 std::string hostPath(const char* gamePath) {
     std::string path = gamePath != nullptr ? gamePath : "";
@@ -52,4 +52,4 @@ void reportMissing(const std::string& hostPath) {
     }
 }
 
-}  // namespace datapath
+} // namespace datapath

@@ -17,4 +17,4 @@ std::string hostPath(const char* gamePath);
 // path that was already reported is not reported again.
 void reportMissing(const std::string& hostPath);
 
-}  // namespace datapath
+} // namespace datapath

@@ -39,4 +39,4 @@ int presentedFrames();
 uint32_t pixel(int x, int y);
 bool saveShot(const std::string& pngPath);
 
-}  // namespace headless
+} // namespace headless

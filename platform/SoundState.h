@@ -11,4 +11,4 @@ int lengthMilliseconds(int handle);
 // Number of voices of this sound that are playing now (at most three).
 int voices(int handle);
 
-}  // namespace soundstate
+} // namespace soundstate

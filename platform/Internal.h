@@ -1,0 +1,64 @@
+// State shared by the platform's own sources (never included by game code).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+struct State {
+    // Set before platformInit.
+    bool windowed = true;
+    std::string title = "Duskmarrow";
+
+    // Headless back end (see Headless.h).
+    bool headless = false;
+    bool realClock = false;
+    bool headlessKeys[256] = {};
+    std::function<void(int)> frameHook;
+    int presentedFrames = 0;
+    // The clock reading up to which the sound states have been advanced.
+    int audioClock = 0;
+
+    // Up between platformInit and platformEnd.
+    bool started = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* backBuffer = nullptr;      // windowed: the 640 x 480 render target
+    SDL_Surface* headlessSurface = nullptr; // headless: the back buffer itself
+    bool closed = false;
+    bool focused = true;
+};
+
+State& state();
+
+// Pictures and text (Drawing.cpp, Text.cpp): need the renderer.
+void drawingStart();
+void drawingStop();
+// Applies the blend mode, opacity and brightness in force to a text texture
+// drawn in the given colour.
+void applyDrawState(SDL_Texture* texture, SDL_Color colour);
+void textStart();
+void textStop();
+// Drops cached text that has not been drawn for a while; called once a frame.
+void textFrameDone();
+
+// Clock (Clock.cpp).
+void clockStart();
+void resetFixedClock();
+void advanceFixedClock(int sixtiethsOfMillisecond);
+void seedGenerator(uint32_t seed);
+
+// Keyboard (Keyboard.cpp): the DirectInput code of an SDL scancode, 0 if none.
+int directInputCode(SDL_Scancode scancode);
+
+// Files (Files.cpp).
+void filesStop();
+
+} // namespace platform

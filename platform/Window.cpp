@@ -1,0 +1,287 @@
+// Window and frame: start-up and shutdown, the window's messages, fullscreen,
+// showing the back buffer and the fixed 60 frames-per-second schedule.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/AudioDevice.h"
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+
+namespace platform {
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+} // namespace platform
+
+using platform::state;
+
+namespace {
+
+// ---- The frame schedule ----
+// Frame n is due at start + n / 60 s on the performance counter. Computing each
+// deadline from the start (not from the previous frame) keeps the schedule from
+// drifting, and nothing here depends on the monitor's refresh rate.
+struct Schedule {
+    uint64_t start = 0;
+    uint64_t frequency = 1;
+    uint64_t frames = 0;
+
+    void restart() {
+        frequency = SDL_GetPerformanceFrequency();
+        start = SDL_GetPerformanceCounter();
+        frames = 0;
+    }
+    uint64_t deadline(uint64_t n) const {
+        return start + (n / 60) * frequency + (n % 60) * frequency / 60;
+    }
+    void waitForNextTick() {
+        ++frames;
+        const uint64_t due = deadline(frames);
+        uint64_t now = SDL_GetPerformanceCounter();
+        // A game that fell a quarter of a second behind (a long load, a stop in
+        // a debugger) starts a fresh schedule instead of racing to catch up.
+        if (now > due + frequency / 4) {
+            start = now;
+            frames = 0;
+            return;
+        }
+        // Sleep most of the wait, then spin the last stretch for precision.
+        const uint64_t spin = frequency / 500; // 2 ms
+        while (now < due) {
+            const uint64_t left = due - now;
+            if (left > spin) {
+                const uint64_t micros = (left - spin) * 1000000 / frequency;
+                std::this_thread::sleep_for(std::chrono::microseconds(micros));
+            } else {
+                std::this_thread::yield();
+            }
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+};
+
+Schedule schedule;
+
+void fail(const char* what) {
+    std::fprintf(stderr, "duskmarrow: cannot open the game window (%s): %s\n", what,
+                 SDL_GetError());
+    SDL_Quit();
+    std::exit(1);
+}
+
+void toggleFullscreen() {
+    SDL_Window* window = state().window;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void handleEvent(const SDL_Event& event) {
+    platform::State& s = state();
+    switch (event.type) {
+    case SDL_QUIT:
+        s.closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            s.closed = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            s.focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            s.focused = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+              event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+             (event.key.keysym.mod & KMOD_ALT) != 0)) {
+            toggleFullscreen();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void startWindow() {
+    platform::State& s = state();
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("no display");
+    // Sound is optional: without an audio device the game runs silently.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                platform::kScreenWidth, platform::kScreenHeight, flags);
+    if (s.window == nullptr) fail("window");
+    SDL_SetWindowMinimumSize(s.window, 160, 120);
+
+    // No vsync: the game keeps its own 60 frames-per-second schedule whatever
+    // the monitor's refresh rate is.
+    s.renderer =
+        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (s.renderer == nullptr) {
+        s.renderer =
+            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (s.renderer == nullptr) fail("renderer");
+    s.backBuffer = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     platform::kScreenWidth, platform::kScreenHeight);
+    if (s.backBuffer == nullptr) fail("back buffer");
+    SDL_SetTextureBlendMode(s.backBuffer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(s.backBuffer, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(s.renderer, s.backBuffer);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+}
+
+void startHeadless() {
+    platform::State& s = state();
+    s.headlessSurface = SDL_CreateRGBSurfaceWithFormat(
+        0, platform::kScreenWidth, platform::kScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
+    if (s.headlessSurface == nullptr) fail("headless back buffer");
+    s.renderer = SDL_CreateSoftwareRenderer(s.headlessSurface);
+    if (s.renderer == nullptr) fail("software renderer");
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+}
+
+// Shows the back buffer in the window, scaled to fit with its aspect ratio kept
+// and black bars on the sides that are left over.
+void showBackBuffer() {
+    platform::State& s = state();
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(s.renderer, &width, &height);
+    SDL_Rect target{0, 0, width, height};
+    if (width * platform::kScreenHeight > height * platform::kScreenWidth) {
+        target.w = height * platform::kScreenWidth / platform::kScreenHeight;
+        target.x = (width - target.w) / 2;
+    } else {
+        target.h = width * platform::kScreenHeight / platform::kScreenWidth;
+        target.y = (height - target.h) / 2;
+    }
+    SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, &target);
+    SDL_RenderPresent(s.renderer);
+    SDL_SetRenderTarget(s.renderer, s.backBuffer);
+}
+
+} // namespace
+
+void setLogOutput(int) {
+    // The game writes no log file; problems go to standard error.
+}
+
+void setWindowMode(int windowed) {
+    state().windowed = windowed != 0;
+}
+
+void setWindowTitle(const char* title) {
+    state().title = title != nullptr ? title : "";
+    if (state().window != nullptr) SDL_SetWindowTitle(state().window, state().title.c_str());
+}
+
+int platformInit() {
+    platform::State& s = state();
+    if (s.started) return 0;
+    s.closed = false;
+    s.focused = true;
+    if (s.headless) {
+        startHeadless();
+    } else {
+        startWindow();
+    }
+    IMG_Init(IMG_INIT_PNG);
+    platform::clockStart();
+    platform::drawingStart();
+    platform::textStart();
+    audioInit(s.headless);
+    s.started = true;
+    s.audioClock = nowMilliseconds();
+    schedule.restart();
+    return 0;
+}
+
+void setDrawTarget(int) {
+    // Every draw goes to the back buffer, which is the only target there is.
+}
+
+int processMessages() {
+    platform::State& s = state();
+    if (s.headless || !s.started) return s.closed ? -1 : 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+    // In the background the game pauses here, sleeping on the event queue.
+    bool waited = false;
+    while (!s.closed && !s.focused) {
+        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
+        waited = true;
+    }
+    if (waited) schedule.restart();
+    return s.closed ? -1 : 0;
+}
+
+void presentFrame() {
+    platform::State& s = state();
+    if (!s.started) return;
+    platform::textFrameDone();
+    if (s.headless) {
+        // No pacing: as fast as it can. The fixed clock moves one frame on, and
+        // the sound states move by exactly the same step.
+        if (!s.realClock) platform::advanceFixedClock(1000);
+        const int now = nowMilliseconds();
+        audioAdvance(now - s.audioClock);
+        s.audioClock = now;
+        ++s.presentedFrames;
+        if (s.frameHook) {
+            // Copy: the hook may replace itself.
+            std::function<void(int)> hook = s.frameHook;
+            hook(s.presentedFrames);
+        }
+        return;
+    }
+    schedule.waitForNextTick();
+    showBackBuffer();
+}
+
+void platformEnd() {
+    platform::State& s = state();
+    if (!s.started) return;
+    audioShutdown();
+    platform::textStop();
+    platform::drawingStop();
+    platform::filesStop();
+    if (s.backBuffer != nullptr) SDL_DestroyTexture(s.backBuffer);
+    if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+    if (s.window != nullptr) SDL_DestroyWindow(s.window);
+    if (s.headlessSurface != nullptr) SDL_FreeSurface(s.headlessSurface);
+    s.backBuffer = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.headlessSurface = nullptr;
+    IMG_Quit();
+    SDL_Quit();
+    s.started = false;
+}
