@@ -119,13 +119,20 @@ class Canvas:
                 if ch in legend:
                     self.put(x + i, y + j, legend[ch])
 
-    def paste(self, other, x, y):
-        """Draws another canvas over this one at (x, y), skipping its holes."""
-        for j in range(other.h):
-            for i in range(other.w):
-                v = other.a[j, i]
-                if v != EMPTY and self.inside(x + i, y + j):
-                    self.a[y + j, x + i] = v
+    def paste(self, other, x, y, scale=1):
+        """Draws another canvas over this one at (x, y), skipping its holes;
+        `scale` enlarges it first, each pixel into a square block."""
+        src = other.a
+        if scale != 1:
+            src = np.repeat(np.repeat(src, scale, axis=0), scale, axis=1)
+        h, w = src.shape
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.w, x + w), min(self.h, y + h)
+        if x0 >= x1 or y0 >= y1:
+            return
+        part = src[y0 - y:y1 - y, x0 - x:x1 - x]
+        dst = self.a[y0:y1, x0:x1]
+        dst[part != EMPTY] = part[part != EMPTY]
 
     def mirrored(self):
         c = Canvas(self.w, self.h)

@@ -1,0 +1,184 @@
+"""Paints the three full-screen pictures into data/: the Dusk Wood backdrop
+(haikei.bmp), the title (title_re.png) and the ending (clear.bmp).
+
+Run alone with `/usr/bin/python3 tools/art/gen_scenes.py` (writes into the
+repository's data/), or call main(data_dir) from the full art build. Every
+random choice comes from a fixed seed, so each run paints the same pictures.
+"""
+
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from boss_canvas import Canvas, check_picture  # noqa: E402
+import scene_figures as fig  # noqa: E402
+import scene_paint as paint  # noqa: E402
+
+W, H = paint.W, paint.H
+
+
+def clouds(c, rng, bands):
+    """Long flat cloud banks: (y, x0, x1, thickness, body colour, lit rim)."""
+    for y, x0, x1, th, body, rim in bands:
+        x = x0
+        while x < x1:
+            length = rng.randint(40, 110)
+            c.ellipse(x + length / 2.0, y + rng.randint(-3, 3), length / 2.0, th, body)
+            x += int(length * rng.uniform(0.5, 0.9))
+        # the sun, below, lights the underside of each bank
+        for xx in range(x0, x1 + 60):
+            for yy in range(y - th - 4, y + th + 5):
+                if c.get(xx, yy) == body and c.get(xx, yy + 1) not in (body, None):
+                    c.put(xx, yy, rim)
+
+
+def haikei():
+    """The Dusk Wood under a violet and amber sunset. Low contrast from top to
+    bottom so the wanderer and the enemies stay easy to read over it."""
+    rng = random.Random(1)
+    c = Canvas(W, H)
+    paint.vertical_gradient(c, [(0, "violet_dark"), (120, "violet"), (200, "rose"),
+                                (255, "ember_dark"), (290, "amber"), (318, "gold")])
+    sun_x, sun_y = 430, 272
+    paint.radial_glow(c, sun_x, sun_y, [(20, "white"), (26, "gold"), (60, "amber"), (110, "ember_dark")],
+                      squash=0.75, only=["ember_dark", "amber", "gold", "rose"])
+    clouds(c, rng, [(58, 30, 250, 4, "violet_dark", "violet"), (70, 380, 620, 3, "violet_dark", "violet"),
+                    (150, 120, 520, 4, "violet_dark", "rose"), (205, -20, 260, 3, "violet", "amber"),
+                    (228, 330, 660, 4, "violet", "gold")])
+    # far mountains in haze
+    far = paint.noise_line(2, 290, [(14, 260, 0.4), (8, 97, 1.3), (3, 41, 0.2)])
+    paint.ridge(c, far, "violet", "rose")
+    # the hills of the wood, a tree line of firs along them
+    mid = paint.noise_line(3, 345, [(10, 330, 2.0), (5, 120, 0.7)])
+    paint.ridge(c, mid, "violet_dark")
+    x = -10
+    while x < W + 10:
+        h = rng.randint(22, 52)
+        paint.fir(c, x, int(mid[min(max(x, 0), W - 1)]) + 4, h, "violet_dark")
+        x += rng.randint(9, 22)
+    # the near wood, darkest and broad-leaved, standing on the lowest ground
+    near = paint.noise_line(4, 410, [(8, 280, 0.3), (4, 90, 1.1)])
+    x = -20
+    while x < W + 20:
+        h = rng.randint(60, 110)
+        base = int(near[min(max(x, 0), W - 1)]) + 8
+        if rng.random() < 0.5:
+            paint.round_tree(c, x, base, h, "bark", rng)
+        else:
+            paint.fir(c, x, base, h, "bark")
+        x += rng.randint(34, 70)
+    paint.ridge(c, near, "bark", "clay")
+    floor = paint.noise_line(5, 452, [(4, 200, 0.0)])
+    paint.ridge(c, floor, "umber", "bark")
+    return c
+
+
+def title():
+    """The title: the logo over a darkening land, the wanderer on a crag.
+    The ground under the middle stays dark and plain for the red prompt."""
+    rng = random.Random(2)
+    c = Canvas(W, H)
+    paint.vertical_gradient(c, [(0, "ink"), (70, "night"), (150, "violet_dark"), (225, "violet"),
+                                (262, "rose"), (285, "ember"), (300, "amber")])
+    paint.stars(c, rng, 90, 150)
+    # a thin moon high on the left
+    sky = c.copy()
+    c.ellipse(86, 160, 13, 13, "bone")
+    c.ellipse(92, 156, 12, 12, None, lambda nx, ny, x, y: sky.get(x, y))
+    paint.radial_glow(c, 250, 300, [(40, "gold"), (90, "amber")], squash=0.6,
+                      only=["ember", "amber", "rose"])
+    clouds(c, rng, [(205, 0, 300, 3, "violet_dark", "violet"), (240, 360, 640, 3, "violet_dark", "rose")])
+    far = paint.noise_line(7, 300, [(16, 230, 1.0), (7, 90, 0.5), (2, 33, 0.0)])
+    paint.ridge(c, far, "violet_dark", "violet")
+    x = 0
+    while x < W:  # a dead wood on the far hills
+        h = rng.randint(10, 26)
+        paint.fir(c, x, int(far[min(x, W - 1)]) + 6, h, "violet_dark")
+        x += rng.randint(10, 30)
+    # the dark plain, with a crag on the right for the wanderer
+    plain = paint.noise_line(8, 330, [(3, 300, 0.0)])
+    for xx in range(W):
+        if xx > 420:
+            plain[xx] -= min(80, (xx - 420) * 1.4) - 4 * math.sin(xx * 0.3)
+    paint.ridge(c, plain, "night", "slate_dark")
+    paint.ridge(c, plain + 26, "ink")
+    # a few tufts of grass on the plain, none behind the prompt
+    for _ in range(40):
+        gx = rng.randrange(W)
+        gy = int(plain[gx]) + rng.randint(4, 20)
+        if 200 < gx < 460:
+            continue
+        for k in range(3):
+            c.line(gx + k * 2, gy, gx + k * 2 + rng.choice((-1, 1)), gy - 3 - k % 2, "slate_dark")
+    man = fig.wanderer_standing()
+    c.paste(man, 470, int(plain[520]) - man.h * 2 + 2, scale=2)
+    logo = fig.logo()
+    lx = (W - logo.w) // 2
+    c.paste(fig.shadow_of(logo, "violet_dark"), lx + 4, 52 + 5)
+    c.paste(logo, lx, 52)
+    return c
+
+
+def clear():
+    """The ending: dawn breaks over green hills, the wanderer rests against a
+    stone facing the sunrise, and the line of the ending is written above."""
+    rng = random.Random(3)
+    c = Canvas(W, H)
+    paint.vertical_gradient(c, [(0, "sea"), (110, "sky"), (200, "bone"), (250, "sand"),
+                                (285, "gold"), (305, "amber")])
+    sun_x, sun_y = 210, 300
+    paint.radial_glow(c, sun_x, sun_y, [(22, "white"), (30, "gold"), (60, "sand")], squash=0.9,
+                      only=["bone", "sand", "gold", "amber"])
+    fig.sun_rays(c, sun_x, sun_y, 11, 40, 180, "white")
+    clouds(c, rng, [(60, 340, 620, 3, "bone", "white"), (170, 20, 140, 3, "sky", "bone"),
+                    (235, 330, 600, 3, "sand", "white")])
+    far = paint.noise_line(9, 300, [(12, 280, 2.0), (6, 80, 0.4)])
+    paint.ridge(c, far, "slate_light", "bone")
+    mid = paint.noise_line(10, 345, [(12, 300, 0.6), (5, 110, 2.2)])
+    paint.ridge(c, mid, "moss", "moss_light")
+    x = 0
+    while x < W:  # young firs, lit on the side that faces the sun
+        if rng.random() < 0.55:
+            h = rng.randint(14, 30)
+            paint.fir(c, x, int(mid[min(x, W - 1)]) + 4, h, "moss_dark", "moss")
+        x += rng.randint(12, 40)
+    # the near hill, rising to the right, where the wanderer rests
+    near = paint.noise_line(11, 420, [(6, 250, 1.0)])
+    for xx in range(W):
+        if xx > 340:
+            near[xx] -= min(70, (xx - 340) * 0.6)
+    paint.ridge(c, near, "moss_dark", "moss_light")
+    paint.ridge(c, near + 3, "moss_dark", "moss")
+    for _ in range(70):  # flowers opening in the dawn
+        fx = rng.randrange(W)
+        fy = int(near[fx]) + rng.randint(4, 50)
+        c.put(fx, fy, rng.choice(("gold", "rose", "white", "sand")))
+        c.put(fx, fy + 1, "moss")
+    man = fig.wanderer_sitting()
+    c.paste(man, 440, int(near[500]) - man.h * 2 + 12, scale=2)
+    line = "The dusk has lifted."
+    scale = 3
+    tx = (W - paint.text_width(line, scale)) // 2
+    paint.draw_text(c, line, tx, 64, scale, "white", shade="bone", shadow="sea")
+    return c
+
+
+def save(canvas, data_dir, name):
+    img = canvas.image((0, 0, 0))
+    assert (canvas.a >= 0).all(), name + " has unpainted pixels"
+    check_picture(img, (W, H))
+    img.save(os.path.join(data_dir, name), "PNG" if name.endswith(".png") else "BMP")
+
+
+def main(data_dir):
+    os.makedirs(data_dir, exist_ok=True)
+    save(haikei(), data_dir, "haikei.bmp")
+    save(title(), data_dir, "title_re.png")
+    save(clear(), data_dir, "clear.bmp")
+
+
+if __name__ == "__main__":
+    main(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data"))
