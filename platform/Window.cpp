@@ -122,7 +122,26 @@ void handleEvent(const SDL_Event& event) {
 void startWindow() {
     platform::State& s = state();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("no display");
+    // Without a desktop session only the console's own display can serve; this
+    // also keeps the desktop drivers from printing their own complaints.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("DISPLAY") == nullptr &&
+        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        fail("no display");
+    }
+    // With no display SDL falls back to a driver that shows nothing; the game
+    // would then run unseen forever. Only accept one when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+        SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        fail("no display");
+    }
     // Sound is optional: without an audio device the game runs silently.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
 

@@ -40,18 +40,23 @@ inline void startServices() {
     new Main(start);
 }
 
-// Writes the rows (digits, one string per row) as a map file with CR LF line
-// ends and returns an open handle to it.
-inline int mapFileHandle(const std::vector<std::string>& rows) {
+// Writes the bytes to a fresh file and returns an open read handle to it.
+inline int rawFileHandle(const std::string& bytes) {
     char path[] = "/tmp/duskmarrow-map-XXXXXX";
     int fd = mkstemp(path);
-    std::string bytes;
-    for (const std::string& row : rows) bytes += row + "\r\n";
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     close(fd);
     int handle = openFileForRead(path, 0);
     unlink(path);  // the open handle keeps the contents readable
     return handle;
+}
+
+// Writes the rows (digits, one string per row) as a map file with CR LF line
+// ends and returns an open handle to it.
+inline int mapFileHandle(const std::vector<std::string>& rows) {
+    std::string bytes;
+    for (const std::string& row : rows) bytes += row + "\r\n";
+    return rawFileHandle(bytes);
 }
 
 // A running stage without its frame loop: the test calls the walks itself.

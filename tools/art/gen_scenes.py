@@ -21,18 +21,43 @@ W, H = paint.W, paint.H
 
 
 def clouds(c, rng, bands):
-    """Long flat cloud banks: (y, x0, x1, thickness, body colour, lit rim)."""
+    """Long cloud banks: (y, x0, x1, thickness, body colour, lit rim). Each
+    bank is a row of overlapping puffs with a flat base; the low sun lights
+    the underside of each bank with the rim colour."""
     for y, x0, x1, th, body, rim in bands:
+        layer = Canvas(c.w, c.h)
         x = x0
         while x < x1:
-            length = rng.randint(40, 110)
-            c.ellipse(x + length / 2.0, y + rng.randint(-3, 3), length / 2.0, th, body)
-            x += int(length * rng.uniform(0.5, 0.9))
-        # the sun, below, lights the underside of each bank
-        for xx in range(x0, x1 + 60):
-            for yy in range(y - th - 4, y + th + 5):
-                if c.get(xx, yy) == body and c.get(xx, yy + 1) not in (body, None):
-                    c.put(xx, yy, rim)
+            rx = rng.randint(14, 34)
+            ry = th * rng.uniform(0.8, 1.8)
+            layer.ellipse(x + rx, y - ry * 0.4, rx, ry, body)
+            x += int(rx * rng.uniform(0.9, 1.5))
+        layer.a[y + 1:, :] = -1  # flat base
+        lit = layer.copy()
+        for yy in range(max(0, y - 3 * th), min(c.h, y + 2)):
+            for xx in range(c.w):
+                if layer.a[yy, xx] >= 0 and (yy + 1 >= c.h or layer.a[yy + 1, xx] < 0):
+                    lit.put(xx, yy, rim)
+                    if xx % 3 and layer.get(xx, yy - 1):
+                        lit.put(xx, yy - 1, rim)
+        c.paste(lit, 0, 0)
+
+
+def light_shafts(c, cx, cy, count, spread, length, lighter, rng):
+    """Wide beams of light fanning up from a low sun: inside each beam every
+    other pixel is lifted one step lighter (`lighter` maps colour names)."""
+    for k in range(count):
+        a = math.pi + (k + 0.5) / count * math.pi
+        half = spread * rng.uniform(0.5, 1.0)
+        far = length * rng.uniform(0.6, 1.0)
+        pts = [(cx, cy), (cx + math.cos(a - half) * far, cy + math.sin(a - half) * far),
+               (cx + math.cos(a + half) * far, cy + math.sin(a + half) * far)]
+
+        def lift(x, y):
+            name = c.get(x, y)
+            return lighter.get(name, name) if (x + y) % 2 == 0 else name
+
+        c.polygon(pts, None, lift)
 
 
 def haikei():
@@ -114,7 +139,8 @@ def title():
         for k in range(3):
             c.line(gx + k * 2, gy, gx + k * 2 + rng.choice((-1, 1)), gy - 3 - k % 2, "slate_dark")
     man = fig.wanderer_standing()
-    c.paste(man, 470, int(plain[520]) - man.h * 2 + 2, scale=2)
+    feet = 500 + 20 * 2
+    c.paste(man, 500, int(min(plain[feet - 10:feet + 10])) - man.h * 2 + 4, scale=2)
     logo = fig.logo()
     lx = (W - logo.w) // 2
     c.paste(fig.shadow_of(logo, "violet_dark"), lx + 4, 52 + 5)
@@ -132,7 +158,8 @@ def clear():
     sun_x, sun_y = 210, 300
     paint.radial_glow(c, sun_x, sun_y, [(22, "white"), (30, "gold"), (60, "sand")], squash=0.9,
                       only=["bone", "sand", "gold", "amber"])
-    fig.sun_rays(c, sun_x, sun_y, 11, 40, 180, "white")
+    light_shafts(c, sun_x, sun_y, 7, 0.06, 420, {"sea": "sky", "sky": "bone", "bone": "white",
+                                                 "sand": "white", "gold": "white"}, rng)
     clouds(c, rng, [(60, 340, 620, 3, "bone", "white"), (170, 20, 140, 3, "sky", "bone"),
                     (235, 330, 600, 3, "sand", "white")])
     far = paint.noise_line(9, 300, [(12, 280, 2.0), (6, 80, 0.4)])
@@ -158,7 +185,7 @@ def clear():
         c.put(fx, fy, rng.choice(("gold", "rose", "white", "sand")))
         c.put(fx, fy + 1, "moss")
     man = fig.wanderer_sitting()
-    c.paste(man, 440, int(near[500]) - man.h * 2 + 12, scale=2)
+    c.paste(man, 450, int(near[500]) - man.h * 2 + 6, scale=2)
     line = "The dusk has lifted."
     scale = 3
     tx = (W - paint.text_width(line, scale)) // 2

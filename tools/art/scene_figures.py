@@ -4,8 +4,6 @@ and resting on the ending picture. Each is drawn small and enlarged into the
 picture as chunky pixels.
 """
 
-import math
-
 from boss_canvas import INDEX, Canvas, bayer
 
 # Letters of the logo on a 7 x 9 grid, strokes two cells wide.
@@ -80,78 +78,84 @@ def shadow_of(c, colour):
     return s
 
 
+def rim_light(c, colour, base=("night", "slate_dark"), side=-1, max_x=None):
+    """Recolours the edge pixels of the cloak that face the light: those whose
+    neighbour on `side` (-1 left, +1 right) is the outline or empty."""
+    out = c.a.copy()
+    ids = [INDEX[b] for b in base]
+    for y in range(c.h):
+        for x in range(c.w):
+            nx = x + side
+            if c.a[y, x] in ids and 0 <= nx < c.w and c.a[y, nx] in (INDEX["ink"], -1):
+                if max_x is None or x < max_x:
+                    out[y, x] = INDEX[colour]
+    c.a = out
+
+
 def wanderer_standing(rim="violet"):
     """The wanderer from the side, looking right over the land, cloak and
-    scarf blown back by the wind. Mostly silhouette, lit at the edges by
-    the last of the sunset (`rim`)."""
-    c = Canvas(44, 70)
-    # cloak: widening down to a ragged hem blown to the left
-    hem = [(4, 62), (9, 58), (13, 63), (18, 59), (23, 64), (27, 60), (30, 63)]
-    c.polygon([(20, 14), (29, 16), (30, 63)] + hem[::-1] + [(12, 30)], "night")
-    c.polygon([(22, 16), (29, 18), (30, 60), (25, 60)], "ink")  # fold in shade
+    scarf blown back by the wind; lit along its left edges by the glow."""
+    c = Canvas(36, 58)
+    # cloak: from the shoulders down to a ragged hem blown to the left
+    c.polygon([(15, 17), (26, 17), (28, 30), (29, 49), (26, 51), (22, 49), (18, 52), (14, 49),
+               (10, 51), (6, 48), (3, 50), (8, 36), (13, 24)], "night")
+    c.polygon([(24, 19), (26, 19), (29, 49), (25, 49)], "ink")       # shaded side
+    c.line(16, 22, 12, 46, "slate_dark")                              # folds
+    c.line(20, 22, 19, 48, "slate_dark")
     # legs and boots under the hem
-    c.rect(19, 60, 21, 66, "ink")
-    c.rect(25, 60, 27, 66, "ink")
-    c.rect(19, 66, 23, 67, "umber")
-    c.rect(25, 66, 29, 67, "umber")
-    # hood with the pale mask showing on the right
-    c.ellipse(24, 11, 8, 9, "night")
-    c.polygon([(17, 6), (12, 12), (17, 15)], "night")  # hood's peak blown back
-    c.ellipse(28.5, 12, 3.2, 4.5, "bone")
-    c.line(29, 10, 30, 10, "ink")                     # eye slit
-    c.line(26, 8, 26, 16, "ink")
-    # scarf: a red band at the neck streaming out behind
-    c.rect(19, 18, 30, 20, "blood")
-    pts = [(19, 19), (13, 17), (8, 20), (3, 18), (0, 21)]
-    c.thick_path(pts, [4, 3.5, 3, 2.5, 2], "blood")
-    c.line(18, 18, 2, 19, "crimson")
-    # rim light along the left edges, from the glow behind
+    c.rect(17, 50, 19, 55, "ink")
+    c.rect(22, 50, 24, 55, "ink")
+    c.rect(16, 55, 20, 56, "umber")
+    c.rect(21, 55, 25, 56, "umber")
+    # hood, its peak blown back, the pale mask looking right
+    c.ellipse(21, 9, 6.5, 7.5, "night")
+    c.polygon([(16, 4), (9, 8), (15, 11)], "night")
+    c.ellipse(25.5, 10, 2.5, 4, "bone")
+    c.put(25, 8, "white")
+    c.line(23, 5, 23, 15, "ink")                                      # hood's rim
+    c.line(26, 9, 27, 9, "ink")                                       # eye slit
+    # scarf: wound at the neck, one end streaming behind, one hanging in front
+    c.rect(15, 16, 26, 18, "blood")
+    c.line(16, 16, 25, 16, "crimson")
+    c.thick_path([(16, 17), (10, 15), (5, 18), (1, 16)], [3.6, 3.2, 2.6, 2.0], "blood")
+    c.line(14, 16, 2, 16, "crimson")
+    c.thick_path([(25, 18), (27, 23)], [2.4, 2.0], "blood_dark")
     c.outline("ink")
-    lit = c.copy()
-    for y in range(c.h):
-        for x in range(1, c.w):
-            if c.a[y, x] == INDEX["night"] and c.a[y, x - 1] == INDEX["ink"] and x < 26:
-                lit.a[y, x] = INDEX[rim]
-    return lit
+    rim_light(c, rim, side=-1)
+    return c
 
 
 def wanderer_sitting():
     """The wanderer resting against a stone, hood down, face to the dawn on
-    the left, knees drawn up and the scarf stirring in the morning air."""
-    c = Canvas(56, 44)
+    the left, knees drawn up and the scarf lifting in the morning air."""
+    c = Canvas(52, 38)
     # the stone at the back
-    c.ellipse(38, 30, 17, 13, None, lambda nx, ny, x, y: "slate_light" if nx + ny < -0.7
-              else "slate" if nx + ny < 0.5 else "slate_dark")
-    c.rect(20, 40, 55, 43, "moss_dark")
-    # cloak spread on the ground and around the back
-    c.polygon([(18, 14), (30, 14), (34, 41), (8, 41), (12, 30)], "night")
-    c.polygon([(24, 16), (30, 16), (33, 40), (26, 40)], "ink")
-    # knees drawn up, arms round them
-    c.ellipse(14, 31, 7, 6, "night")
-    c.line(9, 27, 19, 27, "slate_dark")
-    c.rect(5, 37, 10, 40, "umber")                      # boots
-    c.rect(8, 35, 11, 40, "ink")
-    # head: hood lowered, pale face turned left, dark hair
-    c.ellipse(22, 9, 6, 6.5, "bone")
-    c.ellipse(24, 7, 5.5, 5, "ink")
-    c.polygon([(19, 3), (28, 3), (29, 12), (24, 9)], "ink")
-    c.put(18, 9, "ink")                                 # closed eye
-    c.put(19, 9, "ink")
-    c.line(18, 12, 20, 12, "flesh_dark")                # faint smile
-    c.ellipse(27, 15, 6, 3, "night")                    # lowered hood at the neck
-    # scarf at the neck, its tail lifting in the breeze
-    c.rect(17, 15, 27, 17, "blood")
-    c.thick_path([(27, 16), (33, 14), (38, 15), (43, 12)], [3.5, 3, 2.5, 2], "blood")
-    c.line(18, 15, 26, 15, "crimson")
+    c.ellipse(39, 25, 12, 11, None, lambda nx, ny, x, y: "slate_light" if nx + ny < -0.8
+              else "slate" if nx + ny < 0.4 else "slate_dark")
+    # cloak over the back, spread on the ground
+    c.polygon([(22, 12), (30, 13), (33, 35), (14, 35), (19, 30)], "night")
+    c.polygon([(28, 14), (30, 14), (33, 34), (29, 34)], "ink")
+    # legs drawn up in front: thigh to the knee, shin down to the boot
+    c.thick_path([(21, 30), (13, 21)], [7, 6], "night")
+    c.thick_path([(13, 21), (9, 32)], [5.5, 4.5], "night")
+    c.rect(5, 31, 11, 34, "umber")
+    c.line(6, 31, 10, 31, "clay")
+    # arm resting on the knee, a pale hand hanging over it
+    c.thick_path([(24, 15), (18, 21), (13, 21)], [3.5, 3, 3], "slate_dark")
+    c.rect(11, 21, 12, 23, "bone")
+    # head: hood lowered, dark hair, pale face turned to the dawn
+    c.ellipse(27, 14, 5.5, 2.8, "night")                              # hood at the neck
+    c.ellipse(24, 8, 5, 5.5, "bone")
+    c.polygon([(21, 3), (28, 2), (30, 7), (29, 12), (25, 8), (22, 5)], "ink")
+    c.put(20, 8, "ink")
+    c.put(21, 8, "ink")                                               # eyes closed
+    c.put(20, 11, "flesh_dark")
+    c.put(23, 10, "rose")                                             # warm cheek
+    # scarf at the neck, its tail lifting over the stone
+    c.rect(20, 12, 27, 14, "blood")
+    c.line(20, 12, 26, 12, "crimson")
+    c.thick_path([(27, 13), (33, 10), (38, 11), (44, 7)], [3.4, 3, 2.6, 2], "blood")
+    c.line(28, 12, 43, 7, "crimson")
     c.outline("ink")
+    rim_light(c, "slate_dark", base=("night",), side=-1)
     return c
-
-
-def sun_rays(c, cx, cy, count, inner, outer, colour, phase=0.0):
-    """Thin straight rays fanning out from a point above the horizon."""
-    for k in range(count):
-        a = math.pi + (k + 0.5) / count * math.pi + phase
-        for r in range(inner, outer):
-            if (r // 3) % 4 == 3:  # broken into dashes like light through haze
-                continue
-            c.put(cx + math.cos(a) * r, cy + math.sin(a) * r, colour)

@@ -239,7 +239,7 @@ def map3a():
     g.ground(54, 56, 18, 6)
     g.ground(57, 61, 15, 17)
     # Tower: a wall with four shelves, each with a turret, beside a shaft.
-    g.fill(57, 31, 57, 41, WALL)
+    g.fill(57, 31, 57, 39, WALL)
     for row in (34, 36, 38, 40):
         g.fill(58, row, 61, row, WALL)
     g.fill(58, 32, 64, 33, EMPTY)
