@@ -82,6 +82,7 @@ def map1a():
     # cracked passage at the foot that a shot opens.
     g.fill(47, 1, 48, 26, WALL)
     g.fill(47, 27, 48, 28, BREAK)
+    g.ground(47, 48, 29)
     g.ground(49, 51, 29)
     g.ground(52, 53, 26)          # steps up
     g.ground(54, 54, 23)
