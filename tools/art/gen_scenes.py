@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from boss_canvas import Canvas, check_picture  # noqa: E402
+from boss_canvas import Canvas, bayer, check_picture  # noqa: E402
 import scene_figures as fig  # noqa: E402
 import scene_paint as paint  # noqa: E402
 
@@ -53,9 +53,11 @@ def light_shafts(c, cx, cy, count, spread, length, lighter, rng):
         pts = [(cx, cy), (cx + math.cos(a - half) * far, cy + math.sin(a - half) * far),
                (cx + math.cos(a + half) * far, cy + math.sin(a + half) * far)]
 
-        def lift(x, y):
+        def lift(x, y, far=far):
+            # the beam fades out with the distance from the sun
             name = c.get(x, y)
-            return lighter.get(name, name) if (x + y) % 2 == 0 else name
+            fade = 1.0 - math.hypot(x - cx, y - cy) / far
+            return lighter.get(name, name) if bayer(x, y) < fade * 0.6 else name
 
         c.polygon(pts, None, lift)
 
@@ -68,11 +70,11 @@ def haikei():
     paint.vertical_gradient(c, [(0, "violet_dark"), (120, "violet"), (200, "rose"),
                                 (255, "ember_dark"), (290, "amber"), (318, "gold")])
     sun_x, sun_y = 430, 272
-    paint.radial_glow(c, sun_x, sun_y, [(20, "white"), (26, "gold"), (60, "amber"), (110, "ember_dark")],
+    paint.radial_glow(c, sun_x, sun_y, [(22, "white"), (34, "gold"), (70, "amber"), (130, "ember_dark")],
                       squash=0.75, only=["ember_dark", "amber", "gold", "rose"])
-    clouds(c, rng, [(58, 30, 250, 4, "violet_dark", "violet"), (70, 380, 620, 3, "violet_dark", "violet"),
-                    (150, 120, 520, 4, "violet_dark", "rose"), (205, -20, 260, 3, "violet", "amber"),
-                    (228, 330, 660, 4, "violet", "gold")])
+    clouds(c, rng, [(58, 30, 250, 6, "violet_dark", "violet"), (74, 380, 620, 5, "violet_dark", "violet"),
+                    (150, 120, 520, 6, "violet_dark", "rose"), (205, -20, 260, 5, "violet", "amber"),
+                    (232, 330, 660, 5, "violet", "gold")])
     # far mountains in haze
     far = paint.noise_line(2, 290, [(14, 260, 0.4), (8, 97, 1.3), (3, 41, 0.2)])
     paint.ridge(c, far, "violet", "rose")
@@ -101,6 +103,26 @@ def haikei():
     return c
 
 
+def dead_tree(c, x, base, rng):
+    """A bare, bent tree framing the left of the title, its branches reaching
+    towards the glow."""
+    trunk = [(x, base), (x + 6, base - 60), (x - 4, base - 130), (x + 10, base - 190)]
+    c.thick_path(trunk, [22, 16, 12, 7], "ink")
+
+    def branch(x0, y0, angle, length, width, depth):
+        x1 = x0 + math.cos(angle) * length
+        y1 = y0 + math.sin(angle) * length
+        c.thick_path([(x0, y0), (x1, y1)], [width, max(1.0, width * 0.6)], "ink")
+        if depth > 0:
+            for turn in (-0.45, 0.35):
+                branch(x1, y1, angle + turn + rng.uniform(-0.15, 0.15), length * 0.68,
+                       width * 0.62, depth - 1)
+
+    branch(x + 6, base - 150, -0.6, 46, 7, 3)
+    branch(x - 2, base - 110, -2.3, 34, 6, 2)
+    branch(x + 10, base - 190, -1.3, 30, 5, 2)
+
+
 def title():
     """The title: the logo over a darkening land, the wanderer on a crag.
     The ground under the middle stays dark and plain for the red prompt."""
@@ -113,9 +135,9 @@ def title():
     sky = c.copy()
     c.ellipse(86, 160, 13, 13, "bone")
     c.ellipse(92, 156, 12, 12, None, lambda nx, ny, x, y: sky.get(x, y))
-    paint.radial_glow(c, 250, 300, [(40, "gold"), (90, "amber")], squash=0.6,
+    paint.radial_glow(c, 250, 300, [(50, "gold"), (110, "amber"), (170, "ember")], squash=0.6,
                       only=["ember", "amber", "rose"])
-    clouds(c, rng, [(205, 0, 300, 3, "violet_dark", "violet"), (240, 360, 640, 3, "violet_dark", "rose")])
+    clouds(c, rng, [(205, 0, 300, 4, "violet_dark", "violet"), (240, 360, 640, 4, "violet_dark", "rose")])
     far = paint.noise_line(7, 300, [(16, 230, 1.0), (7, 90, 0.5), (2, 33, 0.0)])
     paint.ridge(c, far, "violet_dark", "violet")
     x = 0
@@ -124,7 +146,7 @@ def title():
         paint.fir(c, x, int(far[min(x, W - 1)]) + 6, h, "violet_dark")
         x += rng.randint(10, 30)
     # the dark plain, with a crag on the right for the wanderer
-    plain = paint.noise_line(8, 330, [(3, 300, 0.0)])
+    plain = paint.noise_line(8, 314, [(3, 300, 0.0)])
     for xx in range(W):
         if xx > 420:
             plain[xx] -= min(80, (xx - 420) * 1.4) - 4 * math.sin(xx * 0.3)
@@ -138,9 +160,11 @@ def title():
             continue
         for k in range(3):
             c.line(gx + k * 2, gy, gx + k * 2 + rng.choice((-1, 1)), gy - 3 - k % 2, "slate_dark")
+    dead_tree(c, 70, H, rng)
     man = fig.wanderer_standing()
-    feet = 500 + 20 * 2
-    c.paste(man, 500, int(min(plain[feet - 10:feet + 10])) - man.h * 2 + 4, scale=2)
+    mx = 500
+    ground = int(max(plain[mx + 32:mx + 52]))  # under the boots
+    c.paste(man, mx, ground - man.h * 2 + 3, scale=2)
     logo = fig.logo()
     lx = (W - logo.w) // 2
     c.paste(fig.shadow_of(logo, "violet_dark"), lx + 4, 52 + 5)
@@ -160,8 +184,8 @@ def clear():
                       only=["bone", "sand", "gold", "amber"])
     light_shafts(c, sun_x, sun_y, 7, 0.06, 420, {"sea": "sky", "sky": "bone", "bone": "white",
                                                  "sand": "white", "gold": "white"}, rng)
-    clouds(c, rng, [(60, 340, 620, 3, "bone", "white"), (170, 20, 140, 3, "sky", "bone"),
-                    (235, 330, 600, 3, "sand", "white")])
+    clouds(c, rng, [(40, 400, 640, 6, "bone", "white"), (170, 10, 150, 5, "sky", "bone"),
+                    (238, 360, 620, 5, "sand", "white")])
     far = paint.noise_line(9, 300, [(12, 280, 2.0), (6, 80, 0.4)])
     paint.ridge(c, far, "slate_light", "bone")
     mid = paint.noise_line(10, 345, [(12, 300, 0.6), (5, 110, 2.2)])
@@ -184,8 +208,13 @@ def clear():
         fy = int(near[fx]) + rng.randint(4, 50)
         c.put(fx, fy, rng.choice(("gold", "rose", "white", "sand")))
         c.put(fx, fy + 1, "moss")
+    for _ in range(900):  # blades of grass across the near hill
+        gx = rng.randrange(W)
+        gy = int(near[gx]) + rng.randint(8, 160)
+        if gy < H:
+            c.line(gx, gy, gx + rng.choice((-1, 0, 1)), gy - rng.randint(2, 4), rng.choice(("moss", "moss", "teal_dark")))
     man = fig.wanderer_sitting()
-    c.paste(man, 450, int(near[500]) - man.h * 2 + 6, scale=2)
+    c.paste(man, 420, int(near[470]) - man.h * 3 + 10, scale=3)
     line = "The dusk has lifted."
     scale = 3
     tx = (W - paint.text_width(line, scale)) // 2

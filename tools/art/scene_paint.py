@@ -37,24 +37,19 @@ def vertical_gradient(c, stops, y0=0, y1=None):
 
 
 def radial_glow(c, cx, cy, rings, squash=1.0, only=None):
-    """Concentric dithered halos, e.g. around a sun: `rings` is a list of
-    (radius, colour) from the inside out; a pixel takes the colour of the
-    first ring it lies in, mixed with the next one near the edge. `only`
-    limits the glow to pixels that currently hold one of the named colours."""
+    """Dithered halos, e.g. around a sun: `rings` is a list of (radius,
+    colour) from the inside out. Each ring is solid over the inner half of its
+    radius and thins out through the dither towards its edge. `only` limits
+    the glow to pixels that currently hold one of the named colours."""
     th = _threshold(c.w, c.h)
     yy, xx = np.mgrid[0:c.h, 0:c.w]
     d = np.hypot(xx - cx, (yy - cy) / squash)
     mask = np.ones_like(d, dtype=bool)
     if only is not None:
         mask = np.isin(c.a, [INDEX[n] for n in only])
-    for (ra, ca), (rb, _cb) in reversed(list(zip(rings, rings[1:] + [(None, None)]))):
-        if rb is None:
-            sel = mask & (d <= ra)
-        else:
-            # near its edge a ring breaks up into the dither of the ring outside
-            f = np.clip((d - ra * 0.8) / (ra * 0.2 + 1e-6), 0, 1)
-            sel = mask & (d <= ra) & (th >= f)
-        c.a[sel] = INDEX[ca]
+    for r, colour in reversed(rings):
+        f = np.clip((r - d) / (r * 0.5), 0, 1)
+        c.a[mask & (th < f)] = INDEX[colour]
 
 
 def ridge(c, heights, colour, top_colour=None):
