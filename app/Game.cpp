@@ -8,8 +8,6 @@
 #include "platform/Platform.h"
 #include "world/File.h"
 
-Obj obj;
-
 Game::Game() {
     setLogOutput(0);
     setWindowMode(1);
