@@ -238,25 +238,25 @@ def crumble(c, amount, seed):
     rng = random.Random(seed)
     out = Canvas(c.w, c.h)
     pieces = []
-    for by in range(0, c.h, 8):
-        for bx in range(0, c.w, 8):
-            block = c.a[by:by + 8, bx:bx + 8]
+    for by in range(0, c.h, 6):
+        for bx in range(0, c.w, 6):
+            block = c.a[by:by + 6, bx:bx + 6]
             if (block != EMPTY).any():
                 pieces.append((bx, by, rng.random(), rng.uniform(-1, 1)))
     for bx, by, r, drift in pieces:
-        start = r * 0.6                  # each piece lets go at its own time
+        start = r * 0.7                  # each piece lets go at its own time
         t = max(0.0, amount - start) / (1 - start)
-        if t > 0.85 and r < 0.7:
+        dy = int(t * t * 70)
+        if by + dy > c.h:
             continue                      # fallen out of the picture
-        dy = int(t * t * 60)
-        dx = int(drift * t * 10)
-        block = c.a[by:by + 8, bx:bx + 8]
+        dx = int(drift * t * 12)
+        block = c.a[by:by + 6, bx:bx + 6]
         for j in range(block.shape[0]):
             for i in range(block.shape[1]):
                 v = block[j, i]
                 if v != EMPTY:
                     y, x = by + j + dy, bx + i + dx
-                    if out.inside(x, y - 1) and y < c.h - 1:
+                    if 0 <= x < c.w and 0 <= y < c.h - 1:
                         out.a[y, x] = v
     strip_ink(out)
     dimmed = {"white": "bone", "moss_light": "moss", "rose": "blood_dark", "crimson": "blood_dark"}
@@ -293,9 +293,18 @@ def picture(k):
         return beast(Look(beat=cyc, weep=((k - 24) % 5) / 4.0))
     if k < 34:
         return beast(Look(beat=cyc, flinch=True, eye="blaze"))
-    amount = (k - 34) / 19.0
-    whole = beast(Look(beat=0.0, jaw=0.5 * amount, eye="dim" if amount > 0.2 else "calm"))
-    return crumble(whole, amount, seed=53)
+    # the death: first the beast sags, its fins droop and its eye goes out,
+    # then it comes apart and the pieces rain down
+    t = (k - 34) / 19.0
+    if t < 0.3:
+        u = t / 0.3
+        sag = beast(Look(beat=-1.5 * u, jaw=0.6 * u, eye="dim" if u > 0.3 else "calm"))
+        out = Canvas(128, 64)
+        out.paste(sag, 0, int(round(5 * u)))
+        return out
+    sag = Canvas(128, 64)
+    sag.paste(beast(Look(beat=-1.5, jaw=0.6, eye="dim")), 0, 5)
+    return crumble(sag, (t - 0.3) / 0.7, seed=53)
 
 
 def size(k):

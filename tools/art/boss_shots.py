@@ -1,5 +1,5 @@
-"""Small boss projectiles, drawn as pixel grids: the Dusk Crow's burning
-feather and the Marrow Beast's three drops of marrow. Both are bright so the
+"""Small boss projectiles: the Dusk Crow's burning feather (drawn from its
+parts) and the Marrow Beast's three drops of marrow (pixel grids). Both are bright so the
 wanderer sees them at a glance.
 
 Legend: '.' empty, 'k' ink outline, and the letters below for colours.
@@ -12,27 +12,6 @@ LEGEND = {
     "c": "crimson", "o": "rose", "b": "blood", "d": "blood_dark", "s": "sand",
     "n": "bone", "f": "flesh",
 }
-
-# The burning feather falls straight down: the quill leads at the bottom and
-# the flames stream upward behind it.
-FIRE_FEATHER = [
-    "....k..k..k.....",
-    "...kek.kekkek...",
-    "...keakkeakek...",
-    "..keaakeaekak...",
-    "..kaagkaagaek...",
-    ".kaaggagggaek...",
-    ".keaggwgwgaaek..",
-    ".keagwwgwwgaek..",
-    "..keagwwwgaek...",
-    "..keaggwggaek...",
-    "...keagwgaek....",
-    "...kkeawaekk....",
-    "....kkeweek.....",
-    ".....kkwkk......",
-    "......kwk.......",
-    ".......k........",
-]
 
 DRIPS = [
     # 0: a round drop of marrow
@@ -102,7 +81,29 @@ def grid(rows):
 
 
 def enemy_shot():
-    return grid(FIRE_FEATHER)
+    """The burning feather. It falls straight down, so the quill leads at the
+    bottom and the flames stream up from the top of the vane."""
+    c = Canvas(16, 16)
+    q = 7                                   # the quill's column
+    half = {4: 1, 5: 3, 6: 4, 7: 5, 8: 5, 9: 5, 10: 4, 11: 3, 12: 2, 13: 1}
+    for y, hw in half.items():
+        for x in range(q - hw, q + hw + 1):
+            d = abs(x - q)
+            if d == hw:
+                col = "ember"               # the vane's burning rim
+            elif (y - d) % 3 == 0:
+                col = "ember" if d > 2 else "amber"   # barbs slanting down and out
+            else:
+                col = "gold" if d < 3 else "amber"
+            c.put(x, y, col)
+    for y in range(3, 15):                  # the quill, white hot above
+        c.put(q, y, "white" if y < 10 else "bone")
+    # flames licking up from the vane
+    for fx, top in ((4, 1), (7, 0), (10, 2), (5, 3), (9, 1)):
+        for y in range(top, 5):
+            c.put(fx, y, "ember" if y == top else "amber" if y < top + 2 else "gold")
+    c.outline("ink")
+    return c
 
 
 def drips():
