@@ -168,6 +168,14 @@ def render(tune, buses, ogg_path, tmp, loop_start_ms=None, quality=5):
                 stem[:, ch] += send * convolve(stem[:, ch], ir[:, ch])
         mix += stem
 
+    # The two renditions of the body must be the same sound (apart from the
+    # intro's tails at the start of the first), or the seam would not match.
+    skip = 3 * RATE
+    first = mix[intro + skip : intro + body]
+    again = mix[intro + body + skip : intro + 2 * body]
+    mismatch_db = 20 * np.log10(np.max(np.abs(first - again)) / np.max(np.abs(again)) + 1e-12)
+    assert mismatch_db < -60, "%s: the two renditions differ (%.1f dB)" % (tune.name, mismatch_db)
+
     mix *= 10 ** ((TARGET_LOUDNESS_DB - loudness_db(mix[second])) / 20)
     before = mix
     mix = limit(mix, CEILING_DB)
@@ -203,4 +211,5 @@ def render(tune, buses, ogg_path, tmp, loop_start_ms=None, quality=5):
         out = out * 10 ** ((DECODED_PEAK_DB - peak - 0.05) / 20)
     assert len(decoded) == 2 * len(out), "the encoder changed the length"
     return dict(samples=len(out), loop_start=loop_start, body=body, intro=intro, peak_db=peak,
-                loudness_db=loudness_db(out), limited_db=limited_db)
+                loudness_db=loudness_db(out), limited_db=limited_db,
+                mismatch_db=mismatch_db)
