@@ -96,14 +96,16 @@ def body(c, col, pose):
     c.ellipse(CX, by, 9, 12.5, None,
               lambda nx, ny, x, y: col["lit"] if nx + ny < -0.9 + bayer(x, y) * 0.3
               else col["mid"] if nx < 0.55 else col["dark"])
-    # chest feathers as rows of little scallops
+    # chest feathers as rows of small v-shaped scallops
     for row, yy in enumerate(range(by - 4, by + 8, 4)):
-        for xx in range(CX - 5 + row % 2 * 2, CX + 6, 4):
+        for xx in range(CX - 6 + row % 2 * 2, CX + 5, 4):
             c.put(xx, yy, col["sheen"])
-            c.put(xx + 1, yy + 1, col["dark"])
-    if pose.belly_fire:
-        c.ellipse(CX, by + 8, 5, 3.5, "ember")
-        c.ellipse(CX, by + 8.5, 3, 2, "gold")
+            c.put(xx + 1, yy + 1, col["sheen"])
+            c.put(xx + 2, yy, col["sheen"])
+    if pose.belly_fire:  # the fire it sheds glows through the belly
+        c.ellipse(CX, by + 8, 4, 3.5, "ember")
+        c.ellipse(CX, by + 8, 2.5, 2.2, "amber")
+        c.rect(CX - 1, by + 7, CX, by + 8, "gold")
     # head with ruff
     hy = 18 + pose.drop
     c.ellipse(hx, hy + 4, 8, 4, col["mid"])
@@ -123,10 +125,10 @@ def body(c, col, pose):
         c.rect(ex, hy - 1, ex + 1, hy, col["eye"])
         c.put(ex + (1 if s > 0 else 0), hy, col["eye2"])
         c.line(ex - 1, hy - 2, ex + 2, hy - 2 + (1 if s > 0 else 0) - (0 if s > 0 else 1), "ink")
-    # beak pointing down at the viewer
-    c.polygon([(hx - 3, hy + 1.5), (hx + 3, hy + 1.5), (hx, hy + 8)], col["beak"])
-    c.line(hx + 1, hy + 2, hx, hy + 7, col["beak2"])
-    c.put(hx - 1, hy + 2, col["lit"])
+    # a heavy beak pointing down at the viewer, lit along its ridge
+    c.polygon([(hx - 3.5, hy + 1), (hx + 3.5, hy + 1), (hx + 0.5, hy + 10)], col["beak"])
+    c.line(hx + 1, hy + 2, hx + 1, hy + 8, col["beak2"])
+    c.line(hx - 1, hy + 2, hx - 1, hy + 5, col["lit"])
     # talons
     fy = by + 12
     if pose.legs == "hanging":
@@ -134,9 +136,10 @@ def body(c, col, pose):
             c.line(CX + s * 3, fy - 2, CX + s * 4, fy + 6, col["claw"])
             for d in (-1, 0, 1):
                 c.put(CX + s * 4 + d, fy + 7, col["claw"])
-    else:
+    else:  # talons drawn up under the body
         for s in (-1, 1):
-            c.rect(CX + s * 3 - 1, fy - 1, CX + s * 3 + 1, fy, col["claw"])
+            for d in (-1, 0, 1):
+                c.put(CX + s * 3 + d, fy - (d == 0), col["claw"])
 
 
 def aura(c, col, phase):
