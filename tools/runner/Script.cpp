@@ -1,0 +1,81 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// A whole token as a number (decimal, or hexadecimal with 0x); false otherwise.
+bool parseNumber(const std::string& token, long& value) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(token.c_str(), &end, 0);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+} // namespace
+
+int keyCode(const std::string& name) {
+    static const struct {
+        const char* name;
+        int code;
+    } named[] = {
+        {"z", 0x2C}, {"x", 0x2D}, {"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8}, {"down", 0xD0},
+    };
+    for (const auto& key : named) {
+        if (name == key.name) return key.code;
+    }
+    long code = 0;
+    if (parseNumber(name, code) && code >= 0 && code <= 255) return static_cast<int>(code);
+    return -1;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;)
+            tokens.push_back(word);
+        if (tokens.empty()) continue;
+
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNumber) + ": " + why;
+            return false;
+        };
+        ScriptEvent event;
+        long frame = 0;
+        if (!parseNumber(tokens[0], frame) || frame < 0 || frame > 1000000000) {
+            return fail("'" + tokens[0] + "' is not a frame number");
+        }
+        event.frame = static_cast<int>(frame);
+        if (tokens.size() < 2) return fail("a command must follow the frame number");
+        const std::string& command = tokens[1];
+        const size_t arguments = tokens.size() - 2;
+        if (command == "down" || command == "up") {
+            if (arguments != 1) return fail(command + " takes one key");
+            event.kind = command == "down" ? ScriptEvent::KEY_DOWN : ScriptEvent::KEY_UP;
+            event.key = keyCode(tokens[2]);
+            if (event.key < 0) return fail("unknown key '" + tokens[2] + "'");
+        } else if (command == "close") {
+            if (arguments != 0) return fail("close takes no argument");
+            event.kind = ScriptEvent::CLOSE;
+        } else if (command == "shot" || command == "state") {
+            if (arguments != 1) return fail(command + " takes one file name");
+            if (event.frame < 1) return fail(command + " needs a frame of 1 or more");
+            event.kind = command == "shot" ? ScriptEvent::SHOT : ScriptEvent::STATE;
+            event.file = tokens[2];
+        } else {
+            return fail("unknown command '" + command + "'");
+        }
+        events.push_back(event);
+    }
+    return true;
+}
