@@ -198,7 +198,7 @@ BEAMS = [
     ....x...........
     ...xwx..........
     ..xwwwbbxxZZ.z..
-    wwwwwwwwbbxZZz.z
+    .wwwwwwwbbxZZz..
     ..xwwwbbxxZZ.z..
     ...xwx..........
     ....x...........
@@ -308,20 +308,23 @@ def club(s, hx, hy, tx, ty):
 
 def oni_frame(k):
     s = Sprite(64, 32)
-    s.stamp(ONI_BODY, 29, 5)
     sx_l, sx_r, sy = 33, 47, 19
+    # the club goes in first when it is raised, so it passes behind the head
     if k == 0:
         hands = [(29, 22)]
-        club(s, 30, 22, 2, 20)
     elif k == 2:
         hands = [(51, 22)]
-        club(s, 50, 22, 63, 20)
     elif k == 1:
-        hands = [(31, 6), (49, 6)]
-        club(s, 27, 6, 60, 2)
+        hands = [(31, 8), (49, 8)]
+        club(s, 27, 8, 60, 4)
     else:
-        hands = [(31, 6), (49, 6)]
-        club(s, 53, 6, 20, 2)
+        hands = [(31, 8), (49, 8)]
+        club(s, 53, 8, 20, 4)
+    s.stamp(ONI_BODY, 29, 5)
+    if k == 0:
+        club(s, 30, 22, 2, 20)
+    elif k == 2:
+        club(s, 50, 22, 63, 20)
     # arms: thick red limbs from the shoulders to the hands
     if len(hands) == 1:
         pairs = [(sx_l, hands[0]), (sx_r, hands[0])]
@@ -608,7 +611,7 @@ def beam_tank_frame(k):
         s.put(1, 15, "amber")
     else:
         # barrel raised, recoiling a pixel in the frame of the shot
-        top = 2 if k == 1 else 3
+        top = 3 if k == 1 else 4
         s.rect(14, top, 17, 12, "slate_dark")
         s.rect(14, top, 14, 12, "slate_light")
         s.rect(13, top - 1, 18, top + 1, "slate")
@@ -629,7 +632,7 @@ def beam_tank_frame(k):
             .wgwgw.
             .gwwwg.
             ..aga..
-        """, 12, 0)
+        """, 12, 1)
     return s.outline()
 
 

@@ -15,7 +15,7 @@ Sheet layout (4 x 4 frames of 32 x 32):
   14    hurt, 15 crouching
 """
 
-from pixelkit import Sprite, save, sheet
+from pixelkit import Sprite, parse_grid, save, sheet
 
 # Hood and mask, facing right. The back of the hood catches a cold rim light
 # (s) so the black cloak still reads against the darkest backgrounds; the
@@ -213,10 +213,13 @@ SPARK = """
 def wanderer(legs, hem, tail, body_dy=0, head_dx=0, head_dy=0, arm=None, hood=HOOD):
     """One 32 x 32 pose facing right. Feet rest on the bottom row."""
     s = Sprite(32, 32)
-    cloak_y = 15 + body_dy
-    leg_rows = len(LEGS[legs].strip("\n").split("\n"))
-    # legs first: the hem overlaps their tops
-    s.stamp(LEGS[legs], 8, 31 - leg_rows)
+    cloak_y = 16 + body_dy
+    leg_rows = len(parse_grid(LEGS[legs]))
+    # legs first: the hem overlaps their tops. On the ground the boots rest
+    # on the last row but one (the outline takes the last); in the air the
+    # legs hang from the hem.
+    legs_y = cloak_y + 9 if legs == "air" else 31 - leg_rows
+    s.stamp(LEGS[legs], 8, legs_y)
     s.stamp(CLOAK, 9, cloak_y)
     s.stamp(HEMS[hem], 8 if hem in ("back", "flare") else 9, cloak_y + 7)
     if tail is not None:
@@ -226,12 +229,17 @@ def wanderer(legs, hem, tail, body_dy=0, head_dx=0, head_dy=0, arm=None, hood=HO
     s.stamp(KNOT, 8 + head_dx, cloak_y - 1 + head_dy)
     if arm == "flash":
         s.stamp(ARM, 20, cloak_y + 2)
-        s.stamp(FLASH, 25, cloak_y)
+        s.stamp(FLASH, 24, cloak_y)
     elif arm == "follow":
         s.stamp(ARM, 19, cloak_y + 2)
         s.stamp(SPARK, 26, cloak_y + 1)
     elif arm == "fling":
-        s.stamp("bb\nbb", 5, cloak_y + 2)
+        # the near arm thrown back and up by the blow
+        s.stamp("""
+            bb...
+            bnn..
+            .dnnn
+        """, 5, cloak_y + 1)
     return s.outline()
 
 
@@ -260,21 +268,21 @@ def wanderer_frames():
     return frames
 
 
-# The bolt, flying left: a bright head with a pale violet halo and a short
-# fading trail behind it.
+# The bolt, flying left: a white-hot head in a pale violet halo, with a
+# short trail of fading sparks behind it.
 BOLT = """
     ................
     ................
     ................
     ................
-    .....VVV........
-    ...VvvbvvVV..V..
-    ..VvbwwwbvvVV.V.
-    ..vbwwwwwbbvvV.V
-    ..vbwwwwwbbvvV.V
-    ..VvbwwwbvvVV.V.
-    ...VvvbvvVV..V..
-    .....VVV........
+    ....Vii.........
+    ..VijjjiiVV.....
+    .ijwwwjjjiiiVV.V
+    .jwwwwwjjjjiiiV.
+    .jwwwwwjjjjiiiV.
+    .ijwwwjjjiiiVV.V
+    ..VijjjiiVV.....
+    ....Vii.........
     ................
     ................
     ................

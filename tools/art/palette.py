@@ -40,6 +40,10 @@ PALETTE = {
     "flesh_dark": (0xC2, 0x85, 0x69),
 }
 
+# Two extra shades for the wanderer's bolt of pale violet light.
+PALETTE["lilac"] = (0xC8, 0xAC, 0xF0)
+PALETTE["iris"] = (0x8C, 0x62, 0xC8)
+
 # Colour keys of the three groups of pictures: the background of each file.
 KEY_MAGENTA = (255, 0, 255)
 KEY_CYAN = (0, 255, 255)

@@ -53,6 +53,8 @@ LEGEND = {
     "z": "sea",
     "Z": "sky",
     "x": "glow",
+    "i": "iris",
+    "j": "lilac",
 }
 
 assert all(name is None or name in PALETTE for name in LEGEND.values())
