@@ -134,11 +134,6 @@ class Canvas:
         dst = self.a[y0:y1, x0:x1]
         dst[part != EMPTY] = part[part != EMPTY]
 
-    def mirrored(self):
-        c = Canvas(self.w, self.h)
-        c.a = self.a[:, ::-1].copy()
-        return c
-
     # ----------------------------------------------------------- finishing
     def recolour(self, mapping):
         """Replaces colours by name, e.g. for a flaring variant of a pose."""
@@ -162,17 +157,6 @@ class Canvas:
             ring[:-1, :-1] |= filled[1:, 1:]
         self.a[ring & ~filled] = INDEX[colour]
 
-    def inner_edge(self, colour, where=lambda dx, dy: dy > 0):
-        """Recolours the drawn pixels whose neighbour in a chosen direction
-        (dx, dy) is empty: a rim of shadow or light just inside the outline."""
-        filled = np.pad(self.a != EMPTY, 1)
-        res = self.a.copy()
-        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-            if where(dx, dy):
-                empty_nb = ~filled[1 + dy:1 + dy + self.h, 1 + dx:1 + dx + self.w]
-                res[empty_nb & (self.a != EMPTY) & (self.a != INDEX["ink"])] = INDEX[colour]
-        self.a = res
-
     def image(self, key):
         """The canvas as an RGB picture with `key` wherever nothing is drawn."""
         out = np.empty((self.h, self.w, 3), dtype=np.uint8)
@@ -195,13 +179,3 @@ def check_picture(img, size, key=None):
             raise ValueError("colour %s is not in the palette" % (c,))
         if c in (KEY_MAGENTA, KEY_CYAN, KEY_PALE_CYAN) and c != key:
             raise ValueError("picture holds the foreign key %s" % (c,))
-
-
-def preview(img, path, scale=3, key=None, bg=None):
-    """Writes a nearest-neighbour enlargement for looking at a picture; with
-    `bg` the key colour is shown as that room colour instead."""
-    if bg is not None:
-        arr = np.asarray(img).copy()
-        arr[(arr == key).all(axis=2)] = bg
-        img = Image.fromarray(arr, "RGB")
-    img.resize((img.width * scale, img.height * scale), Image.NEAREST).save(path)

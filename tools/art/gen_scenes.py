@@ -69,7 +69,7 @@ def haikei():
     c = Canvas(W, H)
     paint.vertical_gradient(c, [(0, "violet_dark"), (120, "violet"), (200, "rose"),
                                 (255, "ember_dark"), (290, "amber"), (318, "gold")])
-    sun_x, sun_y = 430, 272
+    sun_x, sun_y = 430, 262
     paint.radial_glow(c, sun_x, sun_y, [(22, "white"), (34, "gold"), (70, "amber"), (130, "ember_dark")],
                       squash=0.75, only=["ember_dark", "amber", "gold", "rose"])
     clouds(c, rng, [(58, 30, 250, 6, "violet_dark", "violet"), (74, 380, 620, 5, "violet_dark", "violet"),
