@@ -366,16 +366,16 @@ GHOST_ROBE = {
     "glide0": """
     .....lbbbbbl.....
     ...lbbbbbbbbbl...
-    ..lbbbbwbbbbbbl..
-    .bbbllbwbbbbbbbl.
-    bbbbbllwbbbbbbbl.
-    bbbbbbllwbbbbbbl.
+    ..lbbbblbbbbbbl..
+    .bbbllblbbbbbbbl.
+    bbbbblllbbbbbbbl.
+    bbbbbblllbbbbbbl.
     .lbbblccccccccl..
     ..llRlcccccccRl..
-    .....lbbbbwbbbbl.
-    .....lbbbbwbbbbbl
-    ......lbbbwbbbbbl
-    ......llbbbwbbbll
+    .....lbbbblbbbbl.
+    .....lbbbblbbbbbl
+    ......lbbblbbbbbl
+    ......llbbblbbbll
     .......sllbbblls.
     ........ssllss.s.
     ..........sZZs...
@@ -384,16 +384,16 @@ GHOST_ROBE = {
     "glide1": """
     .....lbbbbbl.....
     ...lbbbbbbbbbl...
-    ..lbbbbwbbbbbbl..
-    .bbbllbwbbbbbbbl.
-    bbbbbllwbbbbbbbl.
-    bbbbbbllwbbbbbbl.
+    ..lbbbblbbbbbbl..
+    .bbbllblbbbbbbbl.
+    bbbbblllbbbbbbbl.
+    bbbbbblllbbbbbbl.
     .lbbblccccccccl..
     ..llRlcccccccRl..
-    .....lbbbbwbbbbl.
-    .....lbbbbwbbbbbl
-    ......lbbbwbbbbll
-    ......llbbbwbbls.
+    .....lbbbblbbbbl.
+    .....lbbbblbbbbbl
+    ......lbbblbbbbll
+    ......llbbblbbls.
     .......sllbbbss..
     ......s.sslls....
     ......sZZs.......
@@ -402,14 +402,14 @@ GHOST_ROBE = {
     "leap": """
     .....lbbbbbl.....
     ...lbbbbbbbbbl...
-    ..lbbbbwbbbbbbl..
-    ..bbllbwbbbbbbbl.
-    ..bbbllwbbbbbbbl.
-    ...bbbllwbbbbbbl.
+    ..lbbbblbbbbbbl..
+    ..bbllblbbbbbbbl.
+    ..bbblllbbbbbbbl.
+    ...bbblllbbbbbbl.
     ..lbbblccccccccl.
     ...lRlcccccccRl..
-    ....lbbbbwbbbbl..
-    .....lbbbwbbbl...
+    ....lbbbblbbbbl..
+    .....lbbblbbbl...
     ......slbbbls....
     .......sZZs......
     ........Zx.......
@@ -443,9 +443,9 @@ def swordman_frame(k):
         sword(s, bx + 1, 18 + k, bx - 6, 9 + k)
         s.rect(bx, 18 + k, bx + 2, 19 + k, "bone")
     elif k == 2:
-        # leaping: the blade swung up over the hat
-        sword(s, bx + 3, 15 + dy, bx + 14, 2)
-        s.rect(bx + 2, 15 + dy, bx + 4, 16 + dy, "bone")
+        # leaping: the blade driven forward and down for a plunging cut
+        sword(s, bx, 17 + dy, bx - 6, 27 + dy)
+        s.rect(bx - 1, 16 + dy, bx + 1, 17 + dy, "bone")
     else:
         # the cut: blade level and forward, a flash where it lands
         sword(s, bx, 18, 1, 18)
