@@ -12,7 +12,7 @@ import random
 
 from pixelkit import Sprite, save, sheet, turn_point
 
-SHELL = ["night", "sea", "sea", "sky", "sky", "glow"]
+SHELL = ["night", "sea", "sea", "sea", "sky", "sky", "glow"]
 BONE = ["slate", "slate_light", "bone", "white"]
 STONE = ["umber", "bark", "clay", "sand_dark"]
 IRON = ["night", "slate_dark", "slate", "slate_light"]
@@ -51,24 +51,32 @@ def tackle_frame(k):
     hips = [10, 17, 24]
     # far legs, darker, half a step out of time with the near ones
     for hip, (fx, fy) in zip(hips, BEETLE_STEPS[(k + 2) % 4]):
-        s.line(hip + 1, 23 + bob, hip + 3 + fx, 27, "night")
-        s.line(hip + 3 + fx, 27, hip + 2 + fx, 30 + fy, "night")
-    # shell: a glossy dome split down the back
+        s.line(hip + 1, 23 + bob, hip + 3 + fx, 26, "night")
+        s.line(hip + 3 + fx, 26, hip + 2 + fx, 30 + fy, "night")
+    # shell: a glossy dome split down the back, its rim a dark band
     def body(x, y):
-        return y < 25 + bob
+        return y < 24 + bob
 
     s.shade_ellipse(18, 21 + bob, 12, 11, SHELL, where=body)
-    for x in range(7, 30):
-        s.put(x, 24 + bob, "night")
-    s.line(21, 11 + bob, 24, 23 + bob, "night")
-    s.line(13, 13 + bob, 12, 23 + bob, "teal_dark")
-    for x, y in [(9, 20), (15, 21), (27, 20)]:
+    # overlapping armour plates: dark seams following the dome
+    for ring in (0.62, 0.86):
+        s.fill_where(lambda x, y: body(x, y) and abs(math.hypot((x - 18) / 12, (y - 21 - bob) / 11) - ring) < 0.045,
+                     "night")
+    for x in range(6, 31):
+        s.put(x, 23 + bob, "teal_dark")
+    s.line(21, 11 + bob, 24, 22 + bob, "night")
+    s.line(13, 13 + bob, 12, 22 + bob, "teal_dark")
+    for x, y in [(9, 20), (15, 21), (27, 20), (20, 21)]:
         s.put(x, y + bob, "slate_light")
-    # near legs
+    # near legs: thigh out and down, shin to the floor, a pale claw
     for hip, (fx, fy) in zip(hips, BEETLE_STEPS[k]):
-        s.line(hip, 24 + bob, hip - 2 + fx, 27, "slate_dark")
-        s.line(hip - 2 + fx, 27, hip - 3 + fx, 30 + fy, "slate_dark")
-        s.put(hip - 3 + fx, 30 + fy, "slate")
+        knee = (hip - 2 + fx, 26)
+        foot = (hip - 3 + fx, 30 + fy)
+        for dx in (0, 1):
+            s.line(hip + dx, 24 + bob, knee[0] + dx, knee[1], "slate_dark")
+        s.line(knee[0], knee[1], foot[0], foot[1], "slate_dark")
+        s.put(knee[0], knee[1] - 1, "slate")
+        s.put(foot[0], foot[1], "slate_light")
     s.stamp(BEETLE_HEAD, 1, 14 + bob)
     return s.outline()
 
