@@ -266,6 +266,12 @@ def crumble(c, amount, seed):
     return out
 
 
+def seal_bottom(c):
+    """Closes with ink whatever a downward shift pushed onto the last row."""
+    row = c.a[-1]
+    row[(row != EMPTY)] = INDEX["ink"]
+
+
 def strip_ink(c):
     """Removes outline pixels so broken pieces get a fresh one."""
     c.a[c.a == INDEX["ink"]] = EMPTY
@@ -301,6 +307,7 @@ def picture(k):
         sag = beast(Look(beat=-1.5 * u, jaw=0.6 * u, eye="dim" if u > 0.3 else "calm"))
         out = Canvas(128, 64)
         out.paste(sag, 0, int(round(5 * u)))
+        seal_bottom(out)
         return out
     sag = Canvas(128, 64)
     sag.paste(beast(Look(beat=-1.5, jaw=0.6, eye="dim")), 0, 5)

@@ -143,7 +143,11 @@ class Canvas:
         self.a = out
 
     def outline(self, colour="ink", corners=False):
-        """Rings every drawn pixel with one pixel of `colour` on the empty side."""
+        """Rings every drawn pixel with one pixel of `colour` on the empty side.
+        The outermost ring of the picture is cleared first, so that a part
+        reaching the edge is still closed by the outline inside the frame."""
+        self.a[0, :] = self.a[-1, :] = EMPTY
+        self.a[:, 0] = self.a[:, -1] = EMPTY
         filled = self.a != EMPTY
         ring = np.zeros_like(filled)
         ring[1:, :] |= filled[:-1, :]
