@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev fonts-dejavu-core
   libgtest-dev clang libclang-rt-14-dev
+  python3-pil python3-numpy
 )
 
 missing=()
