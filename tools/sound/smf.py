@@ -1,17 +1,22 @@
 """Minimal Standard MIDI File writer.
 
-The clock is set so that one MIDI tick is exactly one audio sample at
-44100 Hz (441 ticks per quarter at 10000 microseconds per quarter).  The
-tunes are timed in samples, so every note lands on the exact sample the
-arrangement asks for, and bars at the tempos we use are whole numbers of
-samples.
+Times are given in audio samples at 44100 Hz and written with a clock of one
+tick per millisecond (1000 ticks per quarter at 1000000 microseconds per
+quarter).  fluidsynth's MIDI player counts time in whole milliseconds, so
+with this clock its conversion from time to ticks is exact and the same
+notes a whole number of 640 ms later start on exactly the same position of
+its 64-sample processing blocks.
 """
 
 import struct
 
 SAMPLE_RATE = 44100
-TICKS_PER_QUARTER = 441
-MICROSECONDS_PER_QUARTER = 10000  # 441 ticks in 10 ms: one tick per sample
+TICKS_PER_QUARTER = 1000
+MICROSECONDS_PER_QUARTER = 1000000  # one tick per millisecond
+
+
+def tick(sample):
+    return int(round(sample * 1000 / SAMPLE_RATE))
 
 
 def vlq(n):
@@ -48,7 +53,7 @@ def write(path, channels):
     channels: list of dicts with keys
       channel (0-15), program (0-127 or None for drums),
       controls: list of (controller, value) sent at tick 0,
-      notes: list of (start_tick, length_ticks, pitch, velocity).
+      notes: list of (start sample, length in samples, pitch, velocity).
     """
     tempo = struct.pack(">I", MICROSECONDS_PER_QUARTER)[1:]
     chunks = [track_chunk([(0, 0, b"\xff\x51\x03" + tempo)])]
@@ -60,9 +65,10 @@ def write(path, channels):
         for num, val in ch.get("controls", []):
             ev.append((0, 1, bytes([0xB0 | c, num, val])))
         for start, length, pitch, vel in ch["notes"]:
-            length = max(1, int(length))
-            ev.append((int(start), 3, bytes([0x90 | c, pitch, vel])))
-            ev.append((int(start) + length, 2, bytes([0x80 | c, pitch, 0])))
+            on = tick(start)
+            off = max(on + 1, tick(start + length))
+            ev.append((on, 3, bytes([0x90 | c, pitch, vel])))
+            ev.append((off, 2, bytes([0x80 | c, pitch, 0])))
         chunks.append(track_chunk(ev))
     header = b"MThd" + struct.pack(">IHHH", 6, 1, len(chunks), TICKS_PER_QUARTER)
     with open(path, "wb") as f:
