@@ -413,14 +413,18 @@ int positionMilliseconds(int handle) {
             newest = &voice;
         }
     }
-    return newest != nullptr ? static_cast<int>(newest->position * 1000 / kMixRate) : -1;
+    if (newest == nullptr) return -1;
+    // Rounded to the nearest millisecond: a whole number of milliseconds of
+    // advance comes back as that number.
+    return static_cast<int>((newest->position * 1000 + kMixRate / 2) / kMixRate);
 }
 
 int lengthMilliseconds(int handle) {
     Mixer& m = theMixer();
     std::lock_guard<std::mutex> guard(m.lock);
     Sound* sound = lockedSound(m, handle);
-    return sound != nullptr ? static_cast<int>(sound->clip->frames * 1000 / kMixRate) : 0;
+    if (sound == nullptr) return 0;
+    return static_cast<int>((sound->clip->frames * 1000 + kMixRate / 2) / kMixRate);
 }
 
 int voices(int handle) {

@@ -1,0 +1,230 @@
+// The mixed output itself: loop seams without a gap, voices that add up, the
+// volume scale, fading out on stop, files at other rates, and tunes decoded in
+// the background while they already play.
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "audio/AudioFixtures.h"
+
+namespace audiotest {
+namespace {
+
+using Mix = AudioTest;
+
+// The frames a voice should produce: the file from the start, then (looping)
+// the body from the loop start again and again, or (once) silence.
+std::vector<float> expectedVoice(const Pcm& pcm, int64_t loopStart, bool loop, int64_t frames) {
+    std::vector<float> out;
+    int64_t position = 0;
+    for (int64_t i = 0; i < frames; ++i) {
+        if (position >= pcm.frames()) {
+            if (!loop) {
+                out.push_back(0.0f);
+                out.push_back(0.0f);
+                continue;
+            }
+            position = loopStart;
+        }
+        out.push_back(pcm.at(position, 0) / 32768.0f);
+        out.push_back(pcm.at(position, 1) / 32768.0f);
+        ++position;
+    }
+    return out;
+}
+
+// Index of the first frame where the two differ, or -1.
+int64_t firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return static_cast<int64_t>(i / 2);
+    }
+    return -1;
+}
+
+TEST_F(Mix, LoopJumpsToTheLoopStartSampleForSample) {
+    // 0.5 s; loop start 123 ms is frame floor(123 * 44100 / 1000) = 5424.
+    const Pcm pcm = pattern(22050);
+    struct Case {
+        int playType;
+        int loopStartMs;
+        int64_t loopStartFrame;
+        int block; // frames the device asks for at a time
+    };
+    const Case cases[] = {
+        {PLAY_LOOP, 123, 5424, 1024}, {PLAY_LOOP, 123, 5424, 777}, // the seam falls inside a buffer
+        {PLAY_LOOP, 123, 5424, 1},    {PLAY_LOOP, 0, 0, 1000},
+        {PLAY_ONCE, 123, 5424, 1000}, // played once: the end is the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.playType << ", block " << c.block);
+        const int sound = load("seam.wav", pcm);
+        setSoundLoopStart(c.loopStartMs, sound);
+        playSound(sound, c.playType, 1);
+        // Across the seam twice.
+        const int64_t frames = pcm.frames() + 2 * (pcm.frames() - c.loopStartFrame) + 100;
+        const std::vector<float> out = render(frames, c.block);
+        EXPECT_EQ(firstDifference(
+                      out, expectedVoice(pcm, c.loopStartFrame, c.playType == PLAY_LOOP, frames)),
+                  -1);
+        EXPECT_EQ(isSoundPlaying(sound), c.playType == PLAY_LOOP ? 1 : 0);
+        stopSound(sound);
+        render(512); // let the stopped voice fade out
+    }
+}
+
+TEST_F(Mix, VoicesOfOneSoundAddUp) {
+    const Pcm pcm = pattern(4000);
+    const int sound = load("twice.wav", pcm);
+    playSound(sound, PLAY_ONCE, 1);
+    render(100);
+    playSound(sound, PLAY_ONCE, 1);
+    const std::vector<float> out = render(100);
+    for (int i = 0; i < 100; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_FLOAT_EQ(out[2 * i + c], full(pcm.at(100 + i, c)) + full(pcm.at(i, c)))
+                << "frame " << i;
+        }
+    }
+}
+
+TEST_F(Mix, VolumeFollowsTheLoudnessScale) {
+    // 255 full; 127 half as loud (-10 dB); 64 a quarter (-20 dB); clamped.
+    struct Case {
+        int volume;
+        double decibels;
+    };
+    const Case cases[] = {{255, 0.0}, {300, 0.0}, {127, -10.09}, {64, -20.01}, {1, -80.22}};
+    const Pcm pcm = pattern(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const int sound = load("volume.wav", pcm);
+        setSoundVolume(c.volume, sound);
+        playSound(sound, PLAY_ONCE, 1);
+        const std::vector<float> out = render(1000);
+        const double gain = std::pow(10.0, c.decibels / 20.0);
+        for (int i = 0; i < 1000; ++i) {
+            // Within 0.01 dB.
+            ASSERT_NEAR(out[2 * i], full(pcm.at(i, 0)) * gain, 1.2e-3 * std::fabs(out[2 * i]))
+                << "frame " << i;
+        }
+        stopSound(sound);
+        render(512);
+    }
+    for (int volume : {0, -5}) {
+        const int sound = load("mute.wav", pcm);
+        setSoundVolume(volume, sound);
+        playSound(sound, PLAY_ONCE, 1);
+        for (float sample : render(1000))
+            ASSERT_EQ(sample, 0.0f);
+        EXPECT_EQ(isSoundPlaying(sound), 1); // silent, but playing
+        stopSound(sound);
+        render(512);
+    }
+    // Louder with every step.
+    for (int volume = 1; volume <= 255; ++volume) {
+        ASSERT_GT(audiomix::volumeGain(volume), audiomix::volumeGain(volume - 1));
+    }
+}
+
+TEST_F(Mix, StopFadesOutInsteadOfCutting) {
+    const int16_t level = 16384; // 0.5
+    const int sound = load("hum.wav", constant(44100, level));
+    playSound(sound, PLAY_LOOP, 1);
+    render(1000);
+    stopSound(sound);
+    EXPECT_EQ(isSoundPlaying(sound), 0);
+    const std::vector<float> out = render(512, 100);
+    float previous = 0.5f;
+    for (int i = 0; i < 512; ++i) {
+        EXPECT_LE(out[2 * i], previous) << "frame " << i;
+        // No step bigger than a gentle ramp: a cut would drop 0.5 at once.
+        EXPECT_LT(previous - out[2 * i], 0.01f) << "frame " << i;
+        previous = out[2 * i];
+    }
+    EXPECT_EQ(out[2 * 300], 0.0f); // over within about 6 ms
+    EXPECT_EQ(out[2 * 511], 0.0f);
+}
+
+TEST_F(Mix, OtherRatesAreResampledToTheMixRate) {
+    struct Case {
+        int rate;
+        int channels;
+        int64_t mixedFrames; // ceil(frames * 44100 / rate)
+    };
+    const Case cases[] = {{22050, 1, 22050}, {48000, 2, 22050}, {44100, 1, 22050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        // A slow ramp, so that interpolated frames lie between their neighbours.
+        Pcm pcm;
+        pcm.rate = c.rate;
+        pcm.channels = c.channels;
+        const int64_t frames = c.rate / 2;
+        for (int64_t i = 0; i < frames; ++i) {
+            for (int ch = 0; ch < c.channels; ++ch) {
+                pcm.samples.push_back(static_cast<int16_t>(-10000 + i * 20000 / frames + ch));
+            }
+        }
+        const int sound = load("rate.wav", pcm);
+        EXPECT_EQ(soundstate::lengthMilliseconds(sound), 500);
+        playSound(sound, PLAY_ONCE, 1);
+        const std::vector<float> out = render(c.mixedFrames + 10);
+        for (int64_t j = 0; j < c.mixedFrames; ++j) {
+            // Output frame j lies at source position j * rate / 44100.
+            const double at = static_cast<double>(j) * c.rate / 44100.0;
+            const int64_t index = static_cast<int64_t>(at);
+            const int64_t next = std::min(index + 1, frames - 1);
+            const double expected =
+                (pcm.at(index, 0) + (pcm.at(next, 0) - pcm.at(index, 0)) * (at - index)) / 32768.0;
+            ASSERT_NEAR(out[2 * j], expected, 1.5 / 32768) << "frame " << j;
+            ASSERT_NEAR(out[2 * j + 1], expected + (c.channels == 2 ? 1.0 / 32768 : 0.0),
+                        1.5 / 32768);
+        }
+        for (int64_t j = c.mixedFrames; j < c.mixedFrames + 10; ++j) {
+            ASSERT_EQ(out[2 * j], 0.0f) << "frame " << j;
+        }
+        EXPECT_EQ(isSoundPlaying(sound), 0);
+    }
+}
+
+TEST_F(Mix, TuneDecodingInTheBackgroundNeverSkipsOrGarbles) {
+    // Six seconds is long enough to count as a tune.
+    const Pcm pcm = pattern(6 * 44100);
+    const int sound = load("tune.wav", pcm);
+    EXPECT_EQ(soundstate::lengthMilliseconds(sound), 6000);
+    setSoundLoopStart(2000, sound);
+    playSound(sound, PLAY_LOOP, 1);
+
+    // Mixed at once, while the decoder is still at work: frames that are not
+    // there yet come out silent and the tune waits for them, so that with the
+    // silence taken out the output is the tune from its first frame.
+    const int64_t loopStart = 88200;
+    std::vector<float> heard;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (static_cast<int64_t>(heard.size() / 2) < pcm.frames() + 50000 &&
+           std::chrono::steady_clock::now() < giveUp) {
+        const std::vector<float> out = render(1024);
+        for (size_t i = 0; i < out.size(); i += 2) {
+            if (out[i] != 0.0f || out[i + 1] != 0.0f) {
+                heard.push_back(out[i]);
+                heard.push_back(out[i + 1]);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const int64_t heardFrames = static_cast<int64_t>(heard.size() / 2);
+    ASSERT_GE(heardFrames, pcm.frames() + 50000);
+    EXPECT_EQ(firstDifference(heard, expectedVoice(pcm, loopStart, true, heardFrames)), -1);
+    const int64_t position = loopStart + (heardFrames - pcm.frames()) % (pcm.frames() - loopStart);
+    EXPECT_EQ(soundstate::positionMilliseconds(sound),
+              static_cast<int>((position * 1000 + 22050) / 44100)); // nearest ms
+
+    // Once decoded, nothing more waits.
+    audiomix::waitUntilDecoded(sound);
+    const std::vector<float> rest = render(44100);
+    for (size_t i = 0; i < rest.size(); ++i)
+        ASSERT_NE(rest[i], 0.0f) << "sample " << i;
+}
+
+} // namespace
+} // namespace audiotest
