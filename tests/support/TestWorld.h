@@ -47,7 +47,7 @@ inline int rawFileHandle(const std::string& bytes) {
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     close(fd);
     int handle = openFileForRead(path, 0);
-    unlink(path);  // the open handle keeps the contents readable
+    unlink(path); // the open handle keeps the contents readable
     return handle;
 }
 
@@ -55,7 +55,8 @@ inline int rawFileHandle(const std::string& bytes) {
 // ends and returns an open handle to it.
 inline int mapFileHandle(const std::vector<std::string>& rows) {
     std::string bytes;
-    for (const std::string& row : rows) bytes += row + "\r\n";
+    for (const std::string& row : rows)
+        bytes += row + "\r\n";
     return rawFileHandle(bytes);
 }
 
@@ -132,10 +133,11 @@ class World : public ::testing::Test {
         Input& input = *obj.services.input;
         std::copy(std::begin(input.keys), std::end(input.keys), std::begin(input.prevKeys));
         std::fill(std::begin(input.keys), std::end(input.keys), 0);
-        for (int code : codes) input.keys[code] = 1;
+        for (int code : codes)
+            input.keys[code] = 1;
     }
 
     TestStage* stage = nullptr;
 };
 
-}  // namespace testworld
+} // namespace testworld

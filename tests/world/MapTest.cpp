@@ -1,0 +1,120 @@
+// The tile map: reading the grid from its file, the overlap query's bounds and
+// block breaking.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/SoundState.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using testworld::rawFileHandle;
+
+class MapTest : public testworld::World {
+  protected:
+    // The codes reported for a box, as a set.
+    std::set<int> codesUnder(const Map& map, double x, double y, int w, int h) {
+        bool flags[kTileCodes];
+        map.queryTiles(flags, x, y, w, h);
+        std::set<int> codes;
+        for (int k = 0; k < kTileCodes; ++k) {
+            if (flags[k]) codes.insert(k);
+        }
+        return codes;
+    }
+    std::vector<int> column(const Map& map, int c) {
+        return std::vector<int>(map.tiles[c], map.tiles[c] + map.rows);
+    }
+};
+
+TEST_F(MapTest, ReadsOneDigitPerCellWhateverTheLineEnds) {
+    for (const std::string lineEnd : {"\r\n", "  ", "9\n"}) {
+        SCOPED_TRACE(testing::Message() << "line end of " << lineEnd.size() << " bytes");
+        const std::string bytes = "123" + lineEnd + "456" + lineEnd + "789" + lineEnd;
+        Map map(rawFileHandle(bytes), 3, 3);
+        EXPECT_EQ(column(map, 0), (std::vector<int>{1, 4, 7}));
+        EXPECT_EQ(column(map, 2), (std::vector<int>{3, 6, 9}));
+        EXPECT_EQ(obj.currentMap, &map);
+    }
+}
+
+TEST_F(MapTest, AnythingButADigitReadsAsAnEmptyCell) {
+    // A letter, a dot, a byte with the high bit set, the character after '9';
+    // then a file that ends one and a half rows early.
+    const std::string bytes = std::string("a.") + '\xB0' + ":2\r\n" + "31";
+    Map map(rawFileHandle(bytes), 5, 3);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(map.tiles[c][0], 0) << "column " << c;
+    EXPECT_EQ(map.tiles[4][0], 2);
+    EXPECT_EQ(map.tiles[0][1], 3);
+    EXPECT_EQ(map.tiles[1][1], 1);
+    for (int c = 2; c < 5; ++c)
+        EXPECT_EQ(map.tiles[c][1], 0) << "column " << c;
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(map.tiles[c][2], 0) << "column " << c;
+}
+
+TEST_F(MapTest, OverlapQueryBounds) {
+    // Row 3 holds distinct codes; every other cell is empty.
+    Map& map = *buildMap({"00000", "00000", "00000", "50146", "00000"});
+    struct Case {
+        const char* what;
+        double x, y;
+        int w, h;
+        std::set<int> codes;
+    };
+    const Case cases[] = {
+        {"one cell exactly", 64, 96, 32, 32, {1}},
+        {"half a pixel further reaches the next column", 64.5, 96, 32, 32, {1, 4}},
+        {"right edge on a boundary stays in its column", 32, 96, 32, 32, {0}},
+        {"x = -10 covers column 0 only", -10, 96, 32, 32, {5}},
+        {"width 0 at a multiple of 32 covers nothing", 64, 96, 0, 32, {}},
+        {"width 0 at x = 0 covers column 0", 0, 96, 0, 32, {5}},
+        {"width 0 elsewhere covers the column under x", 70, 96, 0, 32, {1}},
+        {"height 0 at y = 64 covers nothing", 64, 64, 32, 0, {}},
+        {"a 16-pixel box inside a cell", 136, 104, 16, 16, {6}},
+        {"beyond the right edge reads as empty", 160, 96, 32, 32, {0}},
+        {"straddling the right edge", 150, 96, 32, 32, {0, 6}},
+        {"left of the grid", -40, 96, 32, 32, {0, 5}},
+        {"below the grid", 64, 170, 32, 32, {0}},
+        {"far outside", -5000, 9000, 32, 32, {0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(codesUnder(map, c.x, c.y, c.w, c.h), c.codes) << c.what;
+    }
+}
+
+TEST_F(MapTest, BreakingTurnsCode2CellsEmptyWithOneExplosionEach) {
+    Map& map = *buildMap({"0000", "0221", "0221", "0000"});
+    // The game's explode sound has three voices; for counting, the same sound
+    // with room for eight, so that every play shows as a voice of its own.
+    int& explodeEntry = obj.services.sound->explode;
+    const int gameExplode = explodeEntry;
+    explodeEntry = loadSound("data\\explode.wav", 8, -1);
+    const int explode = explodeEntry;
+
+    // A 16-pixel box on the corner of four breakable cells.
+    map.breakBlocks(56, 56, 16, 16);
+    EXPECT_EQ(soundstate::voices(explode), 4);
+    for (int c : {1, 2}) {
+        for (int r : {1, 2})
+            EXPECT_EQ(map.tiles[c][r], 0) << c << "," << r;
+    }
+    EXPECT_EQ(map.tiles[3][1], 1);
+
+    // A box over a breakable and a solid cell clears only the breakable one.
+    map.tiles[2][1] = 2;
+    EXPECT_EQ(codesUnder(map, 72, 40, 32, 16), (std::set<int>{1, 2}));
+    map.breakBlocks(72, 40, 32, 16);
+    EXPECT_EQ(map.tiles[2][1], 0);
+    EXPECT_EQ(map.tiles[3][1], 1);
+
+    // Outside the grid nothing is written (and nothing outside is touched).
+    map.breakBlocks(-64, -64, 256, 256);
+    EXPECT_EQ(map.tiles[3][1], 1);
+    EXPECT_EQ(soundstate::voices(explode), 5);
+    explodeEntry = gameExplode;
+}
+
+} // namespace
