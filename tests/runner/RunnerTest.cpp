@@ -1,0 +1,278 @@
+// The headless runner as a program: its options, its script, and the pictures
+// and state files it writes. Runs the built duskmarrow-headless beside this test.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Json.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The runner is built into the same folder as this test program.
+std::string runnerPath() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "duskmarrow-headless";
+    std::string path(self, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/') + 1) + "duskmarrow-headless";
+}
+
+std::string repositoryRoot() {
+    char here[4096];
+    return getcwd(here, sizeof here) != nullptr ? here : ".";
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A fresh folder per test for scripts and outputs.
+class Runner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(access(runnerPath().c_str(), X_OK), 0)
+            << "build duskmarrow-headless first: " << runnerPath();
+        char path[] = "/tmp/duskmarrow-runner-XXXXXX";
+        ASSERT_NE(mkdtemp(path), nullptr);
+        dir = path;
+    }
+    void TearDown() override {
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE();
+    }
+
+    // Runs the runner with the arguments (already quoted where needed) from
+    // the given folder (the repository root by default).
+    Result run(const std::string& arguments, const std::string& from = "") {
+        const std::string where = from.empty() ? repositoryRoot() : from;
+        const std::string command = "cd '" + where + "' && '" + runnerPath() + "' " + arguments +
+                                    " >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
+        Result result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readFile(dir + "/out.txt");
+        result.err = readFile(dir + "/err.txt");
+        return result;
+    }
+
+    Json state(const std::string& name) {
+        Json json;
+        const std::string text = readFile(dir + "/" + name);
+        EXPECT_TRUE(parseJson(text, json)) << name << ": " << text;
+        return json;
+    }
+
+    std::string dir;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+TEST_F(Runner, HelpShowsTheUsage) {
+    const Result result = run("--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("usage: duskmarrow-headless"), std::string::npos);
+    for (const char* option : {"--script", "--scene", "--lives", "--life", "--frames", "--seed",
+                               "--clock real", "--state", "shot FILE.png", "state FILE.json"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(Runner, BadArgumentsFailWithOneLine) {
+    for (const char* arguments :
+         {"--scene 0", "--scene 19", "--scene two", "--lives -1", "--life x", "--frames",
+          "--frames 1x", "--seed -5", "--clock fast", "--bogus 1", "--script /nonexistent/s.txt"}) {
+        const Result result = run(arguments);
+        EXPECT_NE(result.status, 0) << arguments;
+        const std::vector<std::string> said = lines(result.err);
+        ASSERT_EQ(said.size(), 1u) << arguments << ": " << result.err;
+        EXPECT_EQ(said[0].rfind("duskmarrow-headless: ", 0), 0u) << said[0];
+    }
+}
+
+TEST_F(Runner, BadScriptLinesFailNamingTheLine) {
+    const struct {
+        const char* script;
+        int line;
+    } cases[] = {
+        {"10 down z\nabc down z\n", 2},
+        {"5 down q\n", 1},
+        {"5 jump\n", 1},
+        {"5 close now\n", 1},
+        {"0 shot a.png\n", 1},
+        {"5 down\n", 1},
+        {"# fine\n\n5\n", 3},
+        {"5 down 0x100\n", 1},
+        {"-3 close\n", 1},
+        {"5 state\n", 1},
+        {"5 up z x\n", 1},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir + "/bad.txt", c.script);
+        const Result result = run("--frames 3 --script '" + dir + "/bad.txt'");
+        EXPECT_NE(result.status, 0) << c.script;
+        const std::vector<std::string> said = lines(result.err);
+        ASSERT_EQ(said.size(), 1u) << c.script << ": " << result.err;
+        EXPECT_NE(said[0].find("line " + std::to_string(c.line) + ":"), std::string::npos)
+            << c.script << ": " << said[0];
+    }
+}
+
+// Keys take effect at the first refresh after their frame; states and shots
+// are taken right after their frame is shown.
+TEST_F(Runner, ScriptDrivesTheGameAndWritesStatesAndShots) {
+    writeFile(dir + "/play.txt", "# start a game from the title\n"
+                                 "10 down z   # held until frame 12\n"
+                                 "\n"
+                                 "12 up z\n"
+                                 "10 state s10.json\n"
+                                 "11 state s11.json\n"
+                                 "60 state s60.json\n"
+                                 "60 shot s60.png\n"
+                                 "70 close\n");
+    const Result result = run("--script play.txt --frames 1000 --seed 7 --state end.json", dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const Json s10 = state("s10.json");
+    const std::vector<std::string> topKeys = {"frame", "scene",     "lives",   "life",
+                                              "stage", "player",    "objects", "enemies",
+                                              "shots", "enemyList", "playing"};
+    EXPECT_EQ(s10.keys, topKeys);
+    EXPECT_EQ(s10["frame"].number, 10);
+    EXPECT_EQ(s10["scene"].number, 1);
+    EXPECT_TRUE(s10["stage"].isNull());
+    EXPECT_TRUE(s10["player"].isNull());
+
+    const Json s11 = state("s11.json");
+    EXPECT_EQ(s11["frame"].number, 11);
+    EXPECT_EQ(s11["scene"].number, 2); // the wipe before the first segment
+    EXPECT_EQ(s11["lives"].number, 3);
+    EXPECT_EQ(s11["life"].number, 3);
+    EXPECT_TRUE(s11["stage"].isNull());
+    EXPECT_EQ(s11["objects"].number, 0);
+
+    // Frames 11 to 50 are the wipe; frame 60 is the segment's tenth.
+    const Json s60 = state("s60.json");
+    const Json& stage = s60["stage"];
+    ASSERT_EQ(stage.kind, Json::OBJECT);
+    EXPECT_EQ(stage.keys,
+              (std::vector<std::string>{"class", "viewX", "viewY", "exitCode", "frame"}));
+    EXPECT_EQ(stage["class"].text, "Stage1a");
+    EXPECT_EQ(stage["frame"].number, 10);
+    EXPECT_EQ(stage["exitCode"].number, -1);
+    const Json& player = s60["player"];
+    ASSERT_EQ(player.kind, Json::OBJECT);
+    EXPECT_EQ(player.keys,
+              (std::vector<std::string>{"x", "y", "vx", "vy", "facingRight", "jumpTimer",
+                                        "invincible", "shotCooldown", "slowed"}));
+    EXPECT_EQ(player["facingRight"].kind, Json::BOOL);
+    EXPECT_EQ(player["slowed"].kind, Json::BOOL);
+    EXPECT_EQ(s60["enemyList"].items.size(), static_cast<size_t>(s60["enemies"].number));
+    EXPECT_GE(s60["objects"].number, s60["enemies"].number + 2); // the map and the player too
+    for (const Json& enemy : s60["enemyList"].items) {
+        EXPECT_EQ(enemy.keys, (std::vector<std::string>{"class", "x", "y", "w", "h"}));
+        EXPECT_FALSE(enemy["class"].text.empty());
+        EXPECT_EQ(enemy["class"].text.find_first_of(" :*"), std::string::npos)
+            << enemy["class"].text;
+    }
+    EXPECT_EQ(s60["playing"].kind, Json::ARRAY);
+
+    const Json end = state("end.json");
+    EXPECT_EQ(end["frame"].number, 70);
+
+    // A PNG of the whole 640 x 480 back buffer.
+    const std::string png = readFile(dir + "/s60.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 480);
+}
+
+TEST_F(Runner, HundredTwentyFramesStayOnTheTitle) {
+    const Result result = run("--frames 120 --state '" + dir + "/s.json'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Json s = state("s.json");
+    EXPECT_EQ(s["frame"].number, 120);
+    EXPECT_EQ(s["scene"].number, 1);
+    EXPECT_TRUE(s["stage"].isNull());
+    EXPECT_TRUE(s["player"].isNull());
+    EXPECT_EQ(s["objects"].number, 0);
+    EXPECT_EQ(s["enemyList"].items.size(), 0u);
+    ASSERT_EQ(s["playing"].items.size(), 1u);
+    EXPECT_EQ(s["playing"][0].text, "bgmMenu");
+}
+
+TEST_F(Runner, StartsAtTheGivenSceneWithTheGivenLives) {
+    const struct {
+        int scene;
+        const char* stage;
+    } cases[] = {{2, "Stage1a"}, {5, "Stage1c"}, {13, "Stage3b"}, {17, "Stage4b"}, {18, nullptr}};
+    for (const auto& c : cases) {
+        const Result result = run("--scene " + std::to_string(c.scene) +
+                                  " --lives 2 --life 1 --frames 5 --state '" + dir + "/s.json'");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const Json s = state("s.json");
+        EXPECT_EQ(s["scene"].number, c.scene);
+        EXPECT_EQ(s["lives"].number, 2);
+        EXPECT_EQ(s["life"].number, 1);
+        if (c.stage == nullptr) {
+            EXPECT_TRUE(s["stage"].isNull());
+        } else {
+            ASSERT_EQ(s["stage"].kind, Json::OBJECT) << c.scene;
+            EXPECT_EQ(s["stage"]["class"].text, c.stage);
+            EXPECT_EQ(s["player"].kind, Json::OBJECT) << c.scene;
+        }
+    }
+}
+
+// With the fixed clock and a seed, two runs are the same run.
+TEST_F(Runner, SameSeedGivesTheSameRun) {
+    const std::string common = "--scene 17 --frames 300 --seed 11 --state '" + dir;
+    ASSERT_EQ(run(common + "/a.json'").status, 0);
+    ASSERT_EQ(run(common + "/b.json'").status, 0);
+    const std::string a = readFile(dir + "/a.json");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, readFile(dir + "/b.json"));
+}
+
+// Started from a folder without data, the runner finds the data beside it.
+TEST_F(Runner, FindsTheDataFromAnotherFolder) {
+    const Result result = run("--scene 2 --frames 3 --state s.json", dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("map1a.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("title_re.png"), std::string::npos) << result.err;
+    EXPECT_EQ(state("s.json")["stage"]["class"].text, "Stage1a");
+}
+
+} // namespace
