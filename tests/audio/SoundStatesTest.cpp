@@ -158,22 +158,37 @@ TEST_F(SoundStates, UnreadableFilesGiveSilentHandles) {
     }
 }
 
+// Sets SDL's audio driver for one scope.
+class AudioDriver {
+  public:
+    explicit AudioDriver(const char* name) {
+        const char* before = std::getenv("SDL_AUDIODRIVER");
+        had_ = before != nullptr;
+        if (had_) saved_ = before;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (had_) {
+            setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+
+  private:
+    bool had_ = false;
+    std::string saved_;
+};
+
 // A window without any sound device: the game runs silently, and the sounds
 // still start and end in real time.
 TEST_F(SoundStates, WithoutDeviceSoundsKeepRealTime) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before != nullptr ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    audioShutdown();
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(audioInit(false));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-    if (before != nullptr) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
+    {
+        AudioDriver none("no-such-driver");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(audioInit(false));
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     }
-
     const int sound = load("real.wav", pattern(kSecond / 2));
     playSound(sound, PLAY_ONCE, 1);
     EXPECT_EQ(isSoundPlaying(sound), 1);
@@ -181,6 +196,38 @@ TEST_F(SoundStates, WithoutDeviceSoundsKeepRealTime) {
     EXPECT_EQ(isSoundPlaying(sound), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_EQ(isSoundPlaying(sound), 0);
+}
+
+// With a device (SDL's silent "dummy" one, which asks for buffers in real time)
+// the device's callback mixes and moves the voices while the game thread
+// plays, stops and asks; a tune is decoded in the background meanwhile.
+TEST_F(SoundStates, WithDeviceTheCallbackMovesTheVoices) {
+    {
+        AudioDriver dummy("dummy");
+        if (!audioInit(false)) GTEST_SKIP() << "no dummy audio driver";
+    }
+    const int tune = load("tune.wav", pattern(8 * kSecond));
+    const int effect = load("effect.wav", pattern(kSecond / 10));
+    setSoundLoopStart(1000, tune);
+    playSound(tune, PLAY_LOOP, 1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int position = 0;
+    while (position < 200 && std::chrono::steady_clock::now() < giveUp) {
+        for (int i = 0; i < 4; ++i)
+            playSound(effect, PLAY_ONCE, 1);
+        EXPECT_LE(soundstate::voices(effect), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        position = soundstate::positionMilliseconds(tune);
+    }
+    EXPECT_GE(position, 200);
+    audioAdvance(5000); // the device, not the fixed clock, moves the voices
+    EXPECT_LT(soundstate::positionMilliseconds(tune), position + 2000);
+    EXPECT_EQ(isSoundPlaying(tune), 1);
+    stopSound(tune);
+    EXPECT_EQ(isSoundPlaying(tune), 0);
+    // Once-played effects end on their own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(isSoundPlaying(effect), 0);
 }
 
 } // namespace
