@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "audio/AudioFixtures.h"
@@ -31,6 +32,10 @@ const GameSound kTunes[] = {
     {"data\\BGM(action_stage-calm).ogg", true, 21333},
     {"data\\BGM(boss_stage-rock).ogg", true, 21333},
 };
+
+void PrintTo(const GameSound& sound, std::ostream* out) {
+    *out << sound.path;
+}
 
 std::string hostPath(const char* path) {
     std::string host = path;
@@ -107,31 +112,100 @@ TEST_P(GameSoundFile, DecodesWholeWithItsLength) {
     EXPECT_NEAR(soundstate::lengthMilliseconds(handle), seconds * 1000.0, 15.0);
 }
 
-// A looping tune continues at its loop start after its last sample; the step
-// across that seam must look like any step of the music around it, not like a
-// click.
+// How far each sample lies from what the `order` samples before it predict,
+// with one linear predictor fitted to the whole stretch (autocorrelation and
+// Levinson-Durbin). Music is predictable from sample to sample; a click, a cut
+// or a jump to the wrong place is not.
+std::vector<double> predictionErrors(const std::vector<double>& y, int order) {
+    std::vector<double> r(order + 1, 0.0);
+    for (int lag = 0; lag <= order; ++lag) {
+        for (size_t n = lag; n < y.size(); ++n)
+            r[lag] += y[n] * y[n - lag];
+    }
+    r[0] = r[0] * (1.0 + 1e-9) + 1e-12; // keeps silence solvable
+    std::vector<double> a(order + 1, 0.0);
+    a[0] = 1.0;
+    double error = r[0];
+    for (int i = 1; i <= order; ++i) {
+        double acc = r[i];
+        for (int j = 1; j < i; ++j)
+            acc += a[j] * r[i - j];
+        const double k = -acc / error;
+        const std::vector<double> before = a;
+        for (int j = 1; j < i; ++j)
+            a[j] = before[j] + k * before[i - j];
+        a[i] = k;
+        error *= 1.0 - k * k;
+    }
+    std::vector<double> errors(y.size(), 0.0);
+    for (size_t n = order; n < y.size(); ++n) {
+        double acc = y[n];
+        for (int j = 1; j <= order; ++j)
+            acc += a[j] * y[n - j];
+        errors[n] = acc;
+    }
+    return errors;
+}
+
+struct Join {
+    double atSeam;    // largest prediction error just after the seam
+    double elsewhere; // root mean square of the errors around it
+};
+
+// The `side` frames up to `lastBefore` followed by the `side` frames from
+// `firstAfter`, as the listener hears them when playback jumps.
+Join join(const Decoded& decoded, int channel, int64_t lastBefore, int64_t firstAfter) {
+    constexpr int kSide = 4096;
+    constexpr int kOrder = 32;
+    std::vector<double> y;
+    for (int64_t i = lastBefore - kSide + 1; i <= lastBefore; ++i)
+        y.push_back(decoded.at(i, channel));
+    for (int64_t i = firstAfter; i < firstAfter + kSide; ++i)
+        y.push_back(decoded.at(i, channel));
+    const std::vector<double> errors = predictionErrors(y, kOrder);
+    Join result{0.0, 0.0};
+    double squares = 0.0;
+    int count = 0;
+    for (int n = kOrder; n < 2 * kSide; ++n) {
+        // The first kOrder predictions after the seam reach back across it.
+        if (n >= kSide && n < kSide + kOrder) {
+            result.atSeam = std::max(result.atSeam, std::fabs(errors[n]));
+        } else {
+            squares += errors[n] * errors[n];
+            ++count;
+        }
+    }
+    result.elsewhere = std::sqrt(squares / count);
+    return result;
+}
+
+// A looping tune continues at its loop start after its last sample. Across
+// that seam the music must stay as predictable as it is around it: a gap, a
+// click or a loop start a few samples off shows as a spike of prediction
+// error several times the usual (good seams of our tunes measure 1 to 2 times
+// it; seams a millisecond off mostly 5 to 13, and a jump from a tune's end to
+// a start it was not written for 10 to 35). A loop start that is itself a
+// sharp attack is allowed the spike that the tune has there when it first
+// plays through it.
 using GameTune = GameSoundFile;
 
 TEST_P(GameTune, LoopSeamJoinsWithoutAJump) {
     const GameSound& sound = GetParam();
     const Decoded decoded = decodeWhole(path);
-    ASSERT_GT(decoded.frames(), decoded.rate);
     const int64_t last = decoded.frames() - 1;
     const int64_t loopStart = static_cast<int64_t>(sound.loopStartMs) * decoded.rate / 1000;
-    ASSERT_LT(loopStart + 4096, last);
+    ASSERT_GT(last, loopStart + 3 * 4096);
     for (int channel = 0; channel < decoded.channels; ++channel) {
         SCOPED_TRACE(channel);
-        float largestStep = 0.0f;
-        for (int64_t i = 0; i < 2048; ++i) {
-            largestStep = std::max(largestStep, std::fabs(decoded.at(last - i, channel) -
-                                                          decoded.at(last - i - 1, channel)));
-            largestStep = std::max(largestStep, std::fabs(decoded.at(loopStart + i + 1, channel) -
-                                                          decoded.at(loopStart + i, channel)));
+        const Join seam = join(decoded, channel, last, loopStart);
+        double allowed = 4.0 * seam.elsewhere;
+        if (loopStart > 4096) {
+            const Join firstTime = join(decoded, channel, loopStart - 1, loopStart);
+            allowed = std::max(allowed, 1.5 * firstTime.atSeam);
         }
-        const float seam = std::fabs(decoded.at(loopStart, channel) - decoded.at(last, channel));
-        EXPECT_LE(seam, 1.5f * largestStep + 0.002f)
+        EXPECT_LE(seam.atSeam, allowed)
             << "last sample " << decoded.at(last, channel) << ", loop start sample "
-            << decoded.at(loopStart, channel) << ", largest step nearby " << largestStep;
+            << decoded.at(loopStart, channel) << ", usual prediction error " << seam.elsewhere;
     }
 }
 
