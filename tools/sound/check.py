@@ -2,9 +2,11 @@
 
 For every file: it decodes, its rate and channels, its length, its peak
 (below -1 dBFS).  Effects: sound from the first millisecond, no click at
-either end.  Tunes: 60 to 120 s, and the loop seam: the file's last samples
-followed by the samples at the loop start must join like any other
-neighbouring samples (no jump in value or slope, no change of spectrum).
+either end.  Tunes: 60 to 120 s, a loop body of whole bars, and the loop seam: the
+file's last samples followed by the samples at the loop start must join like
+any other neighbouring samples (no jump in value or slope, nothing a linear
+predictor would not expect); for a tune with an intro, the file's last
+samples must also repeat the samples just before the loop start.
 
 Usage: check.py DATA_DIR      (exit status 1 on a failure)
 """
@@ -19,12 +21,12 @@ import numpy as np
 RATE = 44100
 PEAK_LIMIT_DB = -1.0
 EFFECTS = ["explode.wav", "playerJump.wav", "playerLand.wav", "playerShoot.wav", "playerDamaged.wav", "playerDied.wav"]
-# file, loop start in ms (None: loops from the start)
+# file, loop start in ms (None: loops from the start), tempo in beats a minute (4/4)
 TUNES = [
-    ("BGM(menu-aggressive).ogg", None),
-    ("BGM(action_stage-rock).ogg", None),
-    ("BGM(action_stage-calm).ogg", 21333),
-    ("BGM(boss_stage-rock).ogg", 21333),
+    ("BGM(menu-aggressive).ogg", None, 150),
+    ("BGM(action_stage-rock).ogg", None, 140),
+    ("BGM(action_stage-calm).ogg", 21333, 90),
+    ("BGM(boss_stage-rock).ogg", 21333, 180),
 ]
 
 
@@ -96,7 +98,11 @@ def main(data):
         if not ok:
             failures.append(what)
 
-    present = lambda name: os.path.exists(os.path.join(data, name)) or failures.append(name + ": missing")
+    def present(name):
+        if os.path.exists(os.path.join(data, name)):
+            return True
+        failures.append(name + ": missing")
+        return False
 
     for name in EFFECTS + ["OK.mp3"]:
         if not present(name):
@@ -112,7 +118,7 @@ def main(data):
                    name + ": silence before the attack")
             expect(np.max(np.abs(x[-8:])) < 0.01 and np.max(np.abs(x[:2])) < 0.05, name + ": click at an end")
 
-    for name, loop_ms in TUNES:
+    for name, loop_ms, bpm in TUNES:
         if not present(name):
             continue
         x, rate = decode(os.path.join(data, name))
@@ -124,9 +130,25 @@ def main(data):
               % (name, secs, len(x), rate, x.shape[1], peak_db(x), loop_start, step, slope, surprise))
         expect(rate == RATE and x.shape[1] == 2, name + ": format")
         expect(60 <= secs <= 120, name + ": length")
+        bar = RATE * 60 * 4 // bpm
+        expect((len(x) - loop_start) % bar == 0, name + ": the loop body is not a whole number of bars")
         expect(peak_db(x) < PEAK_LIMIT_DB, name + ": peak")
         expect(step < 1 and slope < 1, name + ": jump at the loop seam")
         expect(surprise < 1, name + ": splice heard at the loop seam")
+        if loop_start:
+            # the first pass runs from the intro straight into the loop body
+            around = x[loop_start - 4096 : loop_start + 4096]
+            into = max(prediction_surprise(around[:, ch], 4096) for ch in range(x.shape[1]))
+            # The intro hands over to the sound that ends the body, so the
+            # samples just before the loop start repeat the file's last ones
+            # (before encoding to within 0.1 %; Vorbis coding noise adds about
+            # 6 to 13 % there, a file cut short scores over 1).
+            tail = x[-32:]
+            match = np.sqrt(np.mean((x[loop_start - 32 : loop_start] - tail) ** 2) / np.mean(tail**2))
+            print("%-30s intro into body: surprise %.2f; end against the loop start's lead-in: %.3f"
+                  % ("", into, match))
+            expect(into < 1, name + ": splice heard where the intro meets the body")
+            expect(match < 0.3, name + ": the file's end is not what leads into the loop start")
 
     for f in failures:
         print("FAIL", f)
