@@ -143,8 +143,7 @@ TEST_P(Soak, RegistriesHoldExactlyTheLiveObjectsAndTheProgramEndsWhenClosed) {
     const long frames = setting("DUSKMARROW_SOAK_FRAMES", 4000);
     const uint32_t seed = static_cast<uint32_t>(setting("DUSKMARROW_SOAK_SEED", 1));
     RandomKeys keys(seed * 1000003u + static_cast<uint32_t>(scene));
-    const int closeAt =
-        static_cast<int>(frames / 2 + keys.chance(static_cast<int>(frames / 2) + 1));
+    const int closeAt = static_cast<int>(frames - keys.chance(static_cast<int>(frames / 4) + 1));
     Main::Start start;
     start.scene = scene;
     start.lives = 1 + keys.chance(9);
