@@ -60,14 +60,6 @@ def fade(x, fade_in, fade_out):
     return x
 
 
-def peak_db(x):
-    return 20 * np.log10(np.max(np.abs(x)) + 1e-12)
-
-
-def rms_db(x):
-    return 10 * np.log10(np.mean(np.square(x)) + 1e-20)
-
-
 def normalise_peak(x, db):
     return x * (10 ** (db / 20) / np.max(np.abs(x)))
 

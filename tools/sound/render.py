@@ -26,7 +26,7 @@ import subprocess
 import numpy as np
 
 import smf
-from dsp import RATE, highpass, write_wav
+from dsp import RATE, write_wav
 
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 PERIOD_GRAIN = 28224  # 640 ms: 441 fluidsynth blocks of 64 samples

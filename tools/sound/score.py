@@ -235,9 +235,3 @@ def groove(main, bars, fill=None, crash=True):
         out[name] = line
     return out
 
-
-def drums_join(*sections):
-    """Drum sections of several bars one after the other."""
-    names = set().union(*sections)
-    lengths = [len(next(iter(s.values()))) for s in sections]
-    return {n: "".join(s.get(n, "." * k) for s, k in zip(sections, lengths)) for n in names}
