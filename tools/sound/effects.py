@@ -2,7 +2,7 @@
 
 Every effect starts at full attack on its first sample (after a fade-in of a
 millisecond or two that only keeps the start click-free), is dry (no reverb
-tail), ends with a short fade, and is normalised to a peak of -1 dBFS.
+tail), ends with a short fade, and is normalised to a peak of -1.2 dBFS, just under -1.
 
 Usage: effects.py OUTPUT_DIR TEMP_DIR
 """
@@ -15,7 +15,7 @@ import numpy as np
 
 from dsp import RATE, bandpass, fade, highpass, lowpass, normalise_peak, phase_of, seconds, write_wav
 
-PEAK_DB = -1.0
+PEAK_DB = -1.2
 rng = np.random.default_rng(20240611)
 
 
