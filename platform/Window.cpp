@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/AudioDevice.h"
@@ -71,7 +72,7 @@ struct Schedule {
 Schedule schedule;
 
 void fail(const char* what) {
-    std::fprintf(stderr, "duskmarrow: cannot open the game window (%s): %s\n", what,
+    std::fprintf(stderr, "duskmarrow: cannot open the game window: %s (%s)\n", what,
                  SDL_GetError());
     SDL_Quit();
     std::exit(1);
@@ -122,15 +123,18 @@ void handleEvent(const SDL_Event& event) {
 void startWindow() {
     platform::State& s = state();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Without a desktop session only the console's own display can serve; this
-    // also keeps the desktop drivers from printing their own complaints.
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("DISPLAY") == nullptr &&
-        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    // Try only the displays this session has: X11 when DISPLAY is set, Wayland
+    // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
+    // that is not there print complaints of their own.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        std::string drivers;
+        if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+        if (SDL_getenv("DISPLAY") != nullptr) drivers += "x11,";
+        drivers += "kmsdrm";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
-        fail("no display");
+        fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
     // With no display SDL falls back to a driver that shows nothing; the game
     // would then run unseen forever. Only accept one when asked for by name.
@@ -139,8 +143,7 @@ void startWindow() {
     if (driver != nullptr &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
-        SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
-        fail("no display");
+        fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
     // Sound is optional: without an audio device the game runs silently.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -149,7 +152,7 @@ void startWindow() {
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 platform::kScreenWidth, platform::kScreenHeight, flags);
-    if (s.window == nullptr) fail("window");
+    if (s.window == nullptr) fail("SDL could not create it");
     SDL_SetWindowMinimumSize(s.window, 160, 120);
 
     // No vsync: the game keeps its own 60 frames-per-second schedule whatever
@@ -160,10 +163,10 @@ void startWindow() {
         s.renderer =
             SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
-    if (s.renderer == nullptr) fail("renderer");
+    if (s.renderer == nullptr) fail("no renderer could draw in it");
     s.backBuffer = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      platform::kScreenWidth, platform::kScreenHeight);
-    if (s.backBuffer == nullptr) fail("back buffer");
+    if (s.backBuffer == nullptr) fail("no back buffer could be made");
     SDL_SetTextureBlendMode(s.backBuffer, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(s.backBuffer, SDL_ScaleModeNearest);
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
@@ -175,9 +178,9 @@ void startHeadless() {
     platform::State& s = state();
     s.headlessSurface = SDL_CreateRGBSurfaceWithFormat(
         0, platform::kScreenWidth, platform::kScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
-    if (s.headlessSurface == nullptr) fail("headless back buffer");
+    if (s.headlessSurface == nullptr) fail("no back buffer could be made");
     s.renderer = SDL_CreateSoftwareRenderer(s.headlessSurface);
-    if (s.renderer == nullptr) fail("software renderer");
+    if (s.renderer == nullptr) fail("no software renderer could be started");
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 }

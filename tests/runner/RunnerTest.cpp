@@ -41,6 +41,13 @@ std::string repositoryRoot() {
     return getcwd(here, sizeof here) != nullptr ? here : ".";
 }
 
+// Sanitizer builds of the programs report leaks inside system libraries that
+// the suppressions file names; children get it even when this test runs alone.
+std::string childEnvironment() {
+    return "LSAN_OPTIONS='suppressions=" + repositoryRoot() +
+           "/tests/lsan.supp:print_suppressions=0' ";
+}
+
 struct Result {
     int status = -1;
     std::string out;
@@ -65,8 +72,9 @@ class Runner : public ::testing::Test {
     // the given folder (the repository root by default).
     Result run(const std::string& arguments, const std::string& from = "") {
         const std::string where = from.empty() ? repositoryRoot() : from;
-        const std::string command = "cd '" + where + "' && '" + runnerPath() + "' " + arguments +
-                                    " >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
+        const std::string command = "cd '" + where + "' && " + childEnvironment() + "'" +
+                                    runnerPath() + "' " + arguments + " >'" + dir +
+                                    "/out.txt' 2>'" + dir + "/err.txt'";
         Result result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -273,6 +281,25 @@ TEST_F(Runner, FindsTheDataFromAnotherFolder) {
     EXPECT_EQ(result.err.find("map1a.txt"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("title_re.png"), std::string::npos) << result.err;
     EXPECT_EQ(state("s.json")["stage"]["class"].text, "Stage1a");
+}
+
+// The game itself, with no display to open its window on: one line and exit
+// status 1 at once, never a hang.
+TEST_F(Runner, GameWithoutADisplayExitsAtOnce) {
+    const std::string game = runnerPath().substr(0, runnerPath().rfind('/') + 1) + "duskmarrow";
+    ASSERT_EQ(access(game.c_str(), X_OK), 0) << "build duskmarrow first: " << game;
+    for (const char* display : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7777"}) {
+        const std::string command = childEnvironment() + display + " timeout 30 '" + game + "' >'" +
+                                    dir + "/out.txt' 2>'" + dir + "/err.txt'";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << display << ": " << raw;
+        const std::vector<std::string> said = lines(readFile(dir + "/err.txt"));
+        ASSERT_EQ(said.size(), 1u) << display << ": " << readFile(dir + "/err.txt");
+        EXPECT_NE(said[0].find("duskmarrow: cannot open the game window: no display"),
+                  std::string::npos)
+            << said[0];
+    }
 }
 
 } // namespace
