@@ -188,6 +188,17 @@ void startFade(Mixer& m, const Sound& sound, const Voice& voice) {
     m.fades.push_back(Fade{&sound, voice, kFadeFrames});
 }
 
+// Sounds that add up beyond full scale are bent smoothly toward it instead of
+// being cut flat: unchanged up to the knee, then a tanh curve that leaves the
+// knee with the same slope and never reaches 1.
+float limit(float sample) {
+    constexpr float kKnee = 0.8f;
+    const float size = std::fabs(sample);
+    if (size <= kKnee) return sample;
+    const float bent = kKnee + (1.0f - kKnee) * std::tanh((size - kKnee) / (1.0f - kKnee));
+    return std::copysign(bent, sample);
+}
+
 void renderLocked(Mixer& m, float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     bool ended = false;
@@ -215,7 +226,7 @@ void renderLocked(Mixer& m, float* out, int frames) {
         }
     }
     for (int i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        out[i] = limit(out[i]);
 }
 
 void SDLCALL fillDeviceBuffer(void* userdata, Uint8* stream, int bytes) {

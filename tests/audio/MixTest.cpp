@@ -146,6 +146,37 @@ TEST_F(Mix, StopFadesOutInsteadOfCutting) {
     EXPECT_EQ(out[2 * 511], 0.0f);
 }
 
+TEST_F(Mix, LoudSumsBendBelowFullScale) {
+    struct Case {
+        std::vector<int16_t> levels; // one constant voice each
+        float low, high;             // range of the output
+    };
+    const Case cases[] = {
+        {{16384}, 0.5f, 0.5f},                 // quiet enough: untouched
+        {{13107, 13107}, 0.7999f, 0.8f},       // up to the knee: untouched
+        {{16384, 16384}, 0.95f, 0.97f},        // 1.0 bent below it
+        {{24576, 24576, 24576}, 0.999f, 1.0f}, // 2.25 pressed against it
+        {{-24576, -24576}, -1.0f, -0.999f},    // the same below zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels.size());
+        std::vector<int> sounds;
+        for (int16_t level : c.levels) {
+            sounds.push_back(
+                load("level" + std::to_string(sounds.size()) + ".wav", constant(4000, level)));
+            playSound(sounds.back(), PLAY_ONCE, 1);
+        }
+        for (float sample : render(1000)) {
+            ASSERT_GE(sample, c.low);
+            ASSERT_LE(sample, c.high);
+            ASSERT_LT(std::fabs(sample), 1.0f);
+        }
+        for (int sound : sounds)
+            stopSound(sound);
+        render(512);
+    }
+}
+
 TEST_F(Mix, OtherRatesAreResampledToTheMixRate) {
     struct Case {
         int rate;

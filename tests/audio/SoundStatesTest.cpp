@@ -115,7 +115,11 @@ TEST_F(SoundStates, StopEndsEveryVoiceOfTheSoundOnly) {
     EXPECT_EQ(isSoundPlaying(sound), 0);
     stopSound(sound);
 
-    // A stopped sound plays again from the top.
+    // Not from the start: it goes on where it was stopped; from the start:
+    // from the top.
+    playSound(sound, PLAY_ONCE, 0);
+    EXPECT_EQ(soundstate::positionMilliseconds(sound), 300);
+    stopSound(sound);
     playSound(sound, PLAY_ONCE, 1);
     EXPECT_EQ(soundstate::positionMilliseconds(sound), 0);
     EXPECT_EQ(isSoundPlaying(sound), 1);
