@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and the runner, then builds every
 # test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them
-# (any report fails the run).
+# (any report fails the run), then runs the fuzz targets for a few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -18,3 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# The map reader and the runner's script reader under libFuzzer (clang, in
+# build/fuzz), five seconds each over their corpus; longer: tools/fuzz/run.sh.
+bash tools/fuzz/run.sh 5
