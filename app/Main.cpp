@@ -81,7 +81,9 @@ bool Main::wipe() {
         }
         presentFrame();
     }
-    return true;
+    // A window closed during the last frame of the wipe ends the program here
+    // too, before the next scene is built or shows a frame.
+    return processMessages() == 0;
 }
 
 void Main::showEnding() {

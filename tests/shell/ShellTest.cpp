@@ -215,25 +215,42 @@ TEST(Ending, KeysDoNothingAndOnlyClosingEndsIt) {
     EXPECT_FALSE(stageRan);
 }
 
-// Closing the window ends the program within one frame, whatever is running.
+// Closing the window ends the program within one frame, whatever is running;
+// closed during the wipe, the next scene shows no frame at all.
 TEST(Closing, EndsTheProgramWithinOneFrame) {
     struct Case {
         const char* name;
         int scene;
+        int lives;
         int pressZAt;
+        int loseLastLifeAt;
         int closeAt;
     };
     const Case cases[] = {
-        {"title", SCENE_TITLE, 0, 25},    {"wipe after the title", SCENE_TITLE, 3, 20},
-        {"segment", SCENE_TITLE, 3, 120}, {"segment started directly", SCENE_STAGE2B, 0, 30},
-        {"ending", SCENE_ENDING, 0, 7},
+        {"title", SCENE_TITLE, 3, 0, 0, 25},
+        {"first frame of the wipe after the title", SCENE_TITLE, 3, 3, 0, 4},
+        {"wipe after the title", SCENE_TITLE, 3, 3, 0, 20},
+        {"last frame of the wipe after the title", SCENE_TITLE, 3, 3, 0, 43},
+        {"segment", SCENE_TITLE, 3, 3, 0, 120},
+        {"segment started directly", SCENE_STAGE2B, 3, 0, 0, 30},
+        // Game over on frame 5: frames 6 to 45 are the wipe back to the title.
+        {"last frame of the wipe before the title", SCENE_STAGE1A, 0, 0, 5, 45},
+        {"ending", SCENE_ENDING, 3, 0, 0, 7},
     };
     for (const Case& c : cases) {
-        const int frames = runGame(c.scene, 3, 3, [&](int frame) {
+        bool titleAfterGameOver = false;
+        const int frames = runGame(c.scene, c.lives, 3, [&](int frame) {
             if (frame == c.pressZAt) headless::setKey(KEY_Z, true);
+            if (frame == c.loseLastLifeAt) game().life = 0;
+            if (c.loseLastLifeAt != 0 && frame == c.loseLastLifeAt + 1) {
+                titleAfterGameOver = game().scene == SCENE_TITLE;
+            }
             if (frame == c.closeAt) headless::closeWindow();
         });
         EXPECT_EQ(frames, c.closeAt) << c.name;
+        if (c.loseLastLifeAt != 0) {
+            EXPECT_TRUE(titleAfterGameOver) << c.name;
+        }
     }
 }
 
