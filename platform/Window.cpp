@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,14 +186,36 @@ void startHeadless() {
     SDL_RenderClear(s.renderer);
 }
 
+// The back buffer blown up by a whole factor with square pixels, for scales
+// that are not whole: smoothing it down to the window keeps every game pixel
+// the same size without blurring it much.
+SDL_Texture* enlarged = nullptr;
+int enlargedFactor = 0;
+
+SDL_Texture* enlargedBackBuffer(int factor) {
+    platform::State& s = state();
+    if (enlarged != nullptr && enlargedFactor == factor) return enlarged;
+    if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
+    enlarged = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 platform::kScreenWidth * factor, platform::kScreenHeight * factor);
+    enlargedFactor = enlarged != nullptr ? factor : 0;
+    if (enlarged != nullptr) {
+        SDL_SetTextureBlendMode(enlarged, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    }
+    return enlarged;
+}
+
+void dropEnlargedBackBuffer() {
+    if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
+    enlarged = nullptr;
+    enlargedFactor = 0;
+}
+
 // Shows the back buffer in the window, scaled to fit with its aspect ratio kept
 // and black bars on the sides that are left over.
 void showBackBuffer() {
     platform::State& s = state();
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
@@ -204,7 +227,21 @@ void showBackBuffer() {
         target.h = width * platform::kScreenHeight / platform::kScreenWidth;
         target.y = (height - target.h) / 2;
     }
-    SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, &target);
+
+    SDL_Texture* shown = s.backBuffer;
+    if (target.w % platform::kScreenWidth != 0) {
+        const int factor = std::min(target.w / platform::kScreenWidth + 1, 8);
+        SDL_Texture* large = enlargedBackBuffer(factor);
+        if (large != nullptr && SDL_SetRenderTarget(s.renderer, large) == 0) {
+            SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, nullptr);
+            shown = large;
+        }
+    }
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, shown, nullptr, &target);
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
 }
@@ -295,6 +332,7 @@ void platformEnd() {
     platform::textStop();
     platform::drawingStop();
     platform::filesStop();
+    dropEnlargedBackBuffer();
     if (s.backBuffer != nullptr) SDL_DestroyTexture(s.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (s.window != nullptr) SDL_DestroyWindow(s.window);
