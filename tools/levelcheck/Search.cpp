@@ -1,0 +1,404 @@
+#include "Search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iterator>
+#include <unistd.h>
+
+#include "app/Main.h"
+#include "app/Obj.h"
+#include "assets/Input.h"
+#include "platform/Platform.h"
+#include "player/Player.h"
+#include "player/PlayerShot.h"
+#include "stages/Stage.h"
+#include "world/Map.h"
+
+namespace levelcheck {
+
+namespace {
+
+bool solidCode(int code) {
+    return code == 1 || code == 2 || code == 7 || code == 8;
+}
+
+// Writes the grid as a map file (CR LF line ends) and opens it for the Map.
+int openGrid(const Grid& grid) {
+    char path[] = "/tmp/duskmarrow-levelcheck-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) std::abort();
+    std::string bytes;
+    for (const std::string& row : grid)
+        bytes += row + "\r\n";
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    close(fd);
+    const int handle = openFileForRead(path, 0);
+    unlink(path); // the open handle keeps the contents readable
+    return handle;
+}
+
+// A set of 64-bit keys with open addressing; far lighter than a node-based set
+// for the millions of states a long segment has.
+class KeySet {
+  public:
+    void clear() {
+        slots_.assign(1 << 16, kEmpty);
+        size_ = 0;
+    }
+    // Returns true when the key was not in the set before.
+    bool insert(unsigned long long key) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        return place(key);
+    }
+
+  private:
+    static constexpr unsigned long long kEmpty = ~0ULL;
+    bool place(unsigned long long key) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;
+        while (slots_[i] != kEmpty) {
+            if (slots_[i] == key) return false;
+            i = (i + 1) & mask;
+        }
+        slots_[i] = key;
+        ++size_;
+        return true;
+    }
+    void grow() {
+        std::vector<unsigned long long> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, kEmpty);
+        size_ = 0;
+        for (unsigned long long key : old) {
+            if (key != kEmpty) place(key);
+        }
+    }
+    std::vector<unsigned long long> slots_;
+    size_t size_ = 0;
+};
+
+// At most this many shooting places seed one world of broken blocks.
+constexpr size_t kSeedsPerLayer = 4;
+// At most this many worlds are opened from one world.
+constexpr int kChildrenPerLayer = 6;
+// How far from a freshly broken block a state keeps its own world's visited set.
+constexpr double kNearX = 32 * 10;
+constexpr double kNearY = 32 * 6;
+
+} // namespace
+
+Search::Search(const Segment& segment, const Grid& grid, const Options& options)
+    : segment_(segment), options_(options) {
+    startServices();
+    stage_ = new Stage();
+    obj.currentStage = stage_;
+    map_ = new Map(openGrid(grid), segment.columns, segment.rows);
+    player_ = new Player(0, 0, true);
+    Layer first;
+    first.tiles.resize(static_cast<size_t>(segment.columns) * segment.rows);
+    for (int c = 0; c < segment.columns; ++c) {
+        for (int r = 0; r < segment.rows; ++r)
+            first.tiles[static_cast<size_t>(c) * segment.rows + r] = map_->tiles[c][r];
+    }
+    layers_.push_back(first);
+    seenBroken_.insert({});
+}
+
+Search::~Search() {
+    while (!obj.shotRegistry.empty())
+        delete *obj.shotRegistry.begin();
+    delete player_;
+    delete map_;
+    delete stage_;
+}
+
+void Search::loadLayer(int layer) {
+    const std::vector<int>& tiles = layers_[layer].tiles;
+    for (int c = 0; c < segment_.columns; ++c) {
+        for (int r = 0; r < segment_.rows; ++r)
+            map_->tiles[c][r] = tiles[static_cast<size_t>(c) * segment_.rows + r];
+    }
+}
+
+bool Search::step(const PlayerState& from, const Keys& keys, PlayerState& to, int& exitCode) {
+    Input& input = *obj.services.input;
+    input.prevKeys[KEY_Z] = from.zHeld;
+    input.keys[KEY_Z] = keys.z;
+    input.keys[KEY_LEFT] = keys.left;
+    input.keys[KEY_RIGHT] = keys.right;
+    input.prevKeys[KEY_X] = 0;
+    input.keys[KEY_X] = keys.x;
+    input.prevKeys[KEY_DOWN] = 0;
+    input.keys[KEY_DOWN] = keys.down;
+
+    Player& p = *player_;
+    p.x = from.x;
+    p.y = from.y;
+    p.vx = from.vx;
+    p.vy = from.vy;
+    p.jumpTimer = from.jumpTimer;
+    p.prevJumpTimer = from.prevJumpTimer;
+    p.shotCooldown = from.shotCooldown;
+    p.facingRight = from.facingRight;
+    p.slowed = from.slowed;
+    p.invincible = 0;
+    obj.services.main->life = 3;
+    stage_->exitCode = -1;
+
+    p.update();
+
+    exitCode = stage_->exitCode;
+    to = PlayerState{
+        p.x,           p.y,      p.vx,  p.vy, p.jumpTimer, p.prevJumpTimer, p.shotCooldown,
+        p.facingRight, p.slowed, keys.z};
+    // A route that costs life points is not a route.
+    return p.invincible == 0;
+}
+
+bool Search::touches(const PlayerState& s, int code) {
+    bool flags[kTileCodes];
+    map_->queryTiles(flags, s.x, s.y, 32, 32);
+    return flags[code];
+}
+
+unsigned long long Search::key(const PlayerState& s) const {
+    // In mire the player moves at half speed, so its states lie closer together:
+    // a grid coarser than a frame's run would fold a state into its successor.
+    const double q = s.slowed ? options_.positionStep / 2 : options_.positionStep;
+    const unsigned long long xq =
+        static_cast<unsigned long long>(std::floor(s.x / q) + 4096) & 0xFFFF;
+    const unsigned long long yq =
+        static_cast<unsigned long long>(std::floor(s.y / q) + 4096) & 0xFFFF;
+    const unsigned long long vxq =
+        static_cast<unsigned long long>(std::lround(s.vx * options_.speedSteps) + 64) & 0xFF;
+    const unsigned long long vyq =
+        static_cast<unsigned long long>(std::lround(s.vy * options_.speedSteps / 2) + 128) & 0xFF;
+    const unsigned long long jt = static_cast<unsigned long long>(s.jumpTimer) & 0xF;
+    return xq | yq << 16 | vxq << 32 | vyq << 40 | jt << 48 |
+           static_cast<unsigned long long>(s.zHeld) << 52 |
+           static_cast<unsigned long long>(s.slowed) << 53 |
+           // The facing matters only for where a standing player can shoot.
+           static_cast<unsigned long long>(s.facingRight && standing(s)) << 54;
+}
+
+bool Search::shotWouldBreak(const PlayerState& s) const {
+    // The shot's 16 x 16 box starts at (x + 8, y + 8) and moves 16 pixels before
+    // each tile test, as the real shot does.
+    const double sy = s.y + 8;
+    const int r0 = static_cast<int>(sy) / 32;
+    const int r1 = static_cast<int>(std::ceil(sy + 16) - 1) / 32;
+    double sx = s.x + 8;
+    const double width = 32.0 * segment_.columns;
+    while (sx + 16 > 0 && sx < width) {
+        sx += s.facingRight ? 16 : -16;
+        if (sx < 0) return false;
+        const int c0 = static_cast<int>(sx) / 32;
+        const int c1 = static_cast<int>(std::ceil(sx + 16) - 1) / 32;
+        bool hit = false, breaks = false;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                const int code = map_->tileAt(c, r);
+                if (solidCode(code)) hit = true;
+                if (code == 2) breaks = true;
+            }
+        }
+        if (hit) return breaks;
+    }
+    return false;
+}
+
+void Search::tryShot(int node) {
+    const PlayerState s = nodes_[node].state;
+    if (!standing(s) || s.shotCooldown != 0 || !shotWouldBreak(s)) return;
+    if (static_cast<int>(layers_.size()) >= options_.maxLayers) return;
+
+    Keys fire;
+    fire.x = true;
+    PlayerState after;
+    int exitCode = -1;
+    if (!step(s, fire, after, exitCode)) return;
+    // Fly the real shot to its end; it breaks blocks in the map as it goes.
+    for (int frame = 0; frame < 4 * segment_.columns && !obj.shotRegistry.empty(); ++frame) {
+        PlayerShot* shot = *obj.shotRegistry.begin();
+        shot->update();
+    }
+    while (!obj.shotRegistry.empty())
+        delete *obj.shotRegistry.begin();
+
+    const Layer& from = layers_[current_];
+    std::vector<int> broken = from.broken;
+    for (int c = 0; c < segment_.columns; ++c) {
+        for (int r = 0; r < segment_.rows; ++r) {
+            const size_t i = static_cast<size_t>(c) * segment_.rows + r;
+            if (map_->tiles[c][r] != from.tiles[i]) {
+                broken.push_back(static_cast<int>(i));
+                map_->tiles[c][r] = from.tiles[i];
+            }
+        }
+    }
+    if (broken.size() == from.broken.size()) return;
+    std::sort(broken.begin(), broken.end());
+
+    int target = -1;
+    for (size_t l = current_ + 1; l < layers_.size(); ++l) {
+        if (layers_[l].broken == broken) target = static_cast<int>(l);
+    }
+    if (target < 0) {
+        // Each world opens at most a few others, the first the search meets,
+        // so that a wall of many blocks does not breed every subset of them.
+        if (layers_[current_].children >= kChildrenPerLayer) return;
+        if (!seenBroken_.insert(broken).second) return; // searched before
+        layers_[current_].children += 1;
+        Layer next;
+        next.tiles = from.tiles;
+        for (int i : broken)
+            next.tiles[i] = 0;
+        next.broken = broken;
+        std::set_difference(broken.begin(), broken.end(), from.broken.begin(), from.broken.end(),
+                            std::back_inserter(next.fresh));
+        layers_.push_back(next);
+        target = static_cast<int>(layers_.size()) - 1;
+    }
+    // The world starts from the shooters nearest to the blocks they broke: from
+    // there the way through the opening is new, while farther off every state
+    // has been seen before.
+    Layer& world = layers_[target];
+    double distance = 1e18;
+    for (int cell : world.fresh) {
+        const double dx = 32.0 * (cell / segment_.rows) - after.x;
+        const double dy = 32.0 * (cell % segment_.rows) - after.y;
+        distance = std::min(distance, dx * dx + dy * dy);
+    }
+    if (world.seeds.size() >= kSeedsPerLayer) {
+        auto farthest = std::max_element(world.seedDistances.begin(), world.seedDistances.end());
+        if (*farthest <= distance) return;
+        const size_t i = static_cast<size_t>(farthest - world.seedDistances.begin());
+        world.seeds.erase(world.seeds.begin() + static_cast<long>(i));
+        world.seedDistances.erase(farthest);
+    }
+    nodes_.push_back(Node{after, node, target, nodes_[node].start, fire});
+    world.seeds.push_back(static_cast<int>(nodes_.size()) - 1);
+    world.seedDistances.push_back(distance);
+}
+
+void Search::run(const SearchHooks& hooks) {
+    for (size_t i = 0; i < segment_.starts.size(); ++i) {
+        const Start& start = segment_.starts[i];
+        const PlayerState s{start.x, start.y, 0, 0, 0, 13, 0, start.facingRight, false, false};
+        nodes_.push_back(Node{s, -1, 0, static_cast<int>(i), Keys()});
+        layers_[0].seeds.push_back(static_cast<int>(nodes_.size()) - 1);
+    }
+
+    const double width = 32.0 * segment_.columns;
+    const double height = 32.0 * segment_.rows;
+    // A state seen in any world counts as seen in every later one, except near
+    // the blocks that the later world's own shot broke: there the new opening
+    // changes what a state leads to, so the world keeps its own set.
+    KeySet seen, seenNear;
+    seen.clear();
+    for (current_ = 0; current_ < static_cast<int>(layers_.size()); ++current_) {
+        loadLayer(current_);
+        seenNear.clear();
+        const std::vector<int> fresh = layers_[current_].fresh; // a copy: shots add worlds
+        auto firstVisit = [&](const PlayerState& p) {
+            for (int cell : fresh) {
+                const double cx = 32.0 * (cell / segment_.rows), cy = 32.0 * (cell % segment_.rows);
+                if (std::fabs(p.x - cx) < kNearX && std::fabs(p.y - cy) < kNearY)
+                    return seenNear.insert(key(p));
+            }
+            return seen.insert(key(p));
+        };
+        std::deque<int> queue;
+        bool done = false;
+        for (int seed : layers_[current_].seeds) {
+            firstVisit(nodes_[seed].state); // a seed is new in its world
+            queue.push_back(seed);
+            if (hooks.visit(seed)) done = true;
+        }
+        // Worlds after the first only serve the goals: they end once the goals
+        // are met. The first is searched whole, to find every way out of the grid.
+        while (!queue.empty() && !(done && current_ > 0)) {
+            const int index = queue.front();
+            queue.pop_front();
+            const PlayerState s = nodes_[index].state;
+            // Z: a fresh press while standing starts a jump, holding drives it,
+            // and in the air without drive only letting go makes sense.
+            bool zChoices[2] = {false, false};
+            int zCount = 1;
+            if (s.jumpTimer == 13 && !s.zHeld) {
+                zChoices[1] = true;
+                zCount = 2;
+            } else if (s.jumpTimer > 0 && s.jumpTimer < 13) {
+                zChoices[1] = true;
+                zCount = 2;
+            }
+            for (int h = 0; h < 3; ++h) {
+                for (int z = 0; z < zCount; ++z) {
+                    Keys keys;
+                    keys.left = h == 1;
+                    keys.right = h == 2;
+                    keys.z = zChoices[z];
+                    PlayerState next;
+                    int exitCode = -1;
+                    if (!step(s, keys, next, exitCode)) continue;
+                    const bool outSide = next.x < 0 || next.x + 32 > width || next.y < 0;
+                    const bool outBottom = next.y + 32 > height;
+                    if (segment_.fallLine && next.y > segment_.fallY) continue; // fell to death
+                    if (!firstVisit(next)) continue;
+                    nodes_.push_back(Node{next, index, current_, nodes_[index].start, keys});
+                    const int added = static_cast<int>(nodes_.size()) - 1;
+                    if (outSide || (outBottom && !segment_.fallLine)) {
+                        hooks.leftGrid(added);
+                        continue;
+                    }
+                    if (hooks.visit(added)) done = true;
+                    queue.push_back(added);
+                    tryShot(added);
+                }
+            }
+        }
+        if (options_.verbose) {
+            std::fprintf(stderr, "%s world %d: broken", segment_.name.c_str(), current_);
+            for (int cell : layers_[current_].broken)
+                std::fprintf(stderr, " (%d,%d)", cell / segment_.rows, cell % segment_.rows);
+            std::fprintf(stderr, "; seeds");
+            for (int seed : layers_[current_].seeds)
+                std::fprintf(stderr, " (%.1f,%.1f)", nodes_[seed].state.x, nodes_[seed].state.y);
+            double maxX = 0;
+            for (const Node& n : nodes_)
+                if (n.layer == current_) maxX = std::max(maxX, n.state.x);
+            std::fprintf(stderr, "; %zu nodes, max x %.1f\n", nodes_.size(), maxX);
+        }
+        if (done) break;
+    }
+}
+
+Route Search::routeTo(int node) const {
+    Route route;
+    std::vector<Keys> frames;
+    int i = node;
+    while (nodes_[i].parent >= 0) {
+        frames.push_back(nodes_[i].keys);
+        i = nodes_[i].parent;
+    }
+    route.start = nodes_[i].start;
+    route.frames.assign(frames.rbegin(), frames.rend());
+    return route;
+}
+
+std::vector<Cell> Search::brokenCells() const {
+    std::vector<int> all;
+    for (const Layer& layer : layers_)
+        all.insert(all.end(), layer.broken.begin(), layer.broken.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<Cell> cells;
+    for (int i : all)
+        cells.push_back(Cell{i / segment_.rows, i % segment_.rows});
+    return cells;
+}
+
+} // namespace levelcheck
