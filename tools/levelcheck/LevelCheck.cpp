@@ -616,6 +616,7 @@ int replay(const Segment& segment, const Grid& grid, const Route& route) {
             object->update();
         }
     };
+    frame(Keys()); // the stage's first frame, before the route's keys
     for (const Keys& keys : route.frames) {
         frame(keys);
         if (obj.services.main->life != 3) return -1;

@@ -92,6 +92,7 @@ struct Failure {
 struct Keys {
     bool left = false, right = false, z = false, x = false, down = false;
 };
+// A route's keys begin after the stage's first frame, which runs with none.
 struct Route {
     int start = 0; // index of the entry variant
     std::vector<Keys> frames;
@@ -139,8 +140,8 @@ Grid readGrid(const std::string& path, int columns, int rows);
 Report check(const Segment& segment, const Grid& grid, const Options& options = Options());
 
 // Plays a route on the grid with the real Player and its shots, frame by frame,
-// pressing Down in its last frame; returns the exit code that the player set
-// (-1 for none).
+// after one frame with no keys (the stage's first), then presses Down; returns
+// the exit code that the player set (-1 for none, or when it was hurt or fell).
 int replay(const Segment& segment, const Grid& grid, const Route& route);
 
 // The report as readable lines, one per failure and goal.

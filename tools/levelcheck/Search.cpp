@@ -287,7 +287,13 @@ void Search::tryShot(int node) {
 void Search::run(const SearchHooks& hooks) {
     for (size_t i = 0; i < segment_.starts.size(); ++i) {
         const Start& start = segment_.starts[i];
-        const PlayerState s{start.x, start.y, 0, 0, 0, 13, 0, start.facingRight, false, false};
+        // A route starts after the stage's first frame, in which the new player
+        // lands where it stands and can jump from then on.
+        const PlayerState created{start.x, start.y,           0,     0,    0, 13,
+                                  0,       start.facingRight, false, false};
+        PlayerState s = created;
+        int exitCode = -1;
+        step(created, Keys(), s, exitCode);
         nodes_.push_back(Node{s, -1, 0, static_cast<int>(i), Keys()});
         layers_[0].seeds.push_back(static_cast<int>(nodes_.size()) - 1);
     }

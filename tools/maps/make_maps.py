@@ -108,7 +108,7 @@ class Grid:
 # ---------------------------------------------------------------- the Dusk Wood
 
 def map1a():
-    """Forest edge, the first lesson. A meadow with a spike pit to hop, a stump
+    """Forest edge, the first lesson. A meadow with a spike pit to hop, a branch
     and a fallen log over the beetle's run, a tall cliff whose cracked foot a
     shot opens, a climb to a ridge under two spinning wheels, and the door on
     to 1b under a stone lintel. Two hiding places reward the curious: a cave
@@ -120,9 +120,9 @@ def map1a():
     g.ground(9, 46, 29)               # the meadow (start at column 16)
     g.ground(11, 12, 28)              # a mossy hump
     g.pit(22, 24, 29, spikes_at=31)   # the first pit, with bone spikes
-    g.ground(27, 27, 27)              # a stump, and a log reached from it
+    g.ledge(26, 27, 26)               # a low branch, and a log reached from it
     g.ledge(29, 33, 24)
-    # The beetle paces 28..46. Then the cliff: its cracked foot opens to a shot.
+    # The beetle paces 25..46. Then the cliff: its cracked foot opens to a shot.
     g.fill(47, 6, 48, 26, WALL)
     g.fill(46, 5, 49, 6, WALL)
     g.fill(47, 27, 48, 28, BREAK)
