@@ -1,0 +1,154 @@
+#include "tools/bot/Guide.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "LevelCheck.h"
+#include "app/Main.h"
+#include "tools/bot/CreationOrder.h"
+
+namespace bot {
+
+bool runningSegment(int scene, std::string& segment, int& entry) {
+    struct Entry {
+        int scene;
+        const char* segment;
+        int entry;
+    };
+    static const Entry entries[] = {
+        {SCENE_STAGE1A, "1a", 0},      {SCENE_STAGE1A_BACK, "1a", 1}, {SCENE_STAGE1B, "1b", 0},
+        {SCENE_STAGE2A, "2a", 0},      {SCENE_STAGE2A_BACK, "2a", 1}, {SCENE_STAGE2B, "2b", 0},
+        {SCENE_STAGE3A, "3a", 0},      {SCENE_STAGE3A_BACK, "3a", 1}, {SCENE_STAGE3B, "3b", 0},
+        {SCENE_STAGE3B_BACK, "3b", 1}, {SCENE_STAGE3C, "3c", 0},      {SCENE_STAGE4A, "4a", 0},
+    };
+    for (const Entry& e : entries) {
+        if (e.scene == scene) {
+            segment = e.segment;
+            entry = e.entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+const GuidePath* Guides::path(const std::string& segment, int entry, int door) const {
+    auto found = paths_.find({segment, entry, door});
+    return found == paths_.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+const char* const kSegments[] = {"1a", "1b", "2a", "2b", "3a", "3b", "3c", "4a"};
+
+// A fingerprint of the twelve map files and the search's grid.
+std::string fingerprint(double step) {
+    unsigned long long hash = 1469598103934665603ULL;
+    for (const levelcheck::Segment& segment : levelcheck::segments()) {
+        std::ifstream in(segment.file, std::ios::binary);
+        char c;
+        while (in.get(c)) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ULL;
+        }
+    }
+    std::ostringstream text;
+    text << std::hex << hash << std::dec << " step " << step;
+    return text.str();
+}
+
+// Runs the checker on one segment and appends its door paths to `out`.
+void searchSegment(const std::string& name, double step, std::FILE* out) {
+    levelcheck::startServices();
+    const levelcheck::Segment& segment = *levelcheck::findSegment(name);
+    const levelcheck::Grid grid = levelcheck::readGrid(segment.file, segment.columns, segment.rows);
+    levelcheck::Options options;
+    options.positionStep = step;
+    const levelcheck::Report report = levelcheck::check(segment, grid, options);
+    for (const levelcheck::Goal& goal : report.goals) {
+        int door = 0;
+        if (!goal.met || std::sscanf(goal.name.c_str(), "door %d", &door) != 1) continue;
+        if (goal.route.frames.size() + 1 != goal.path.size()) continue;
+        std::fprintf(out, "path %s %d %d %zu\n", name.c_str(), goal.start, door, goal.path.size());
+        for (size_t i = 0; i < goal.path.size(); ++i) {
+            int keys = 0;
+            if (i < goal.route.frames.size()) {
+                const levelcheck::Keys& k = goal.route.frames[i];
+                keys = (k.left ? route::LEFT : 0) | (k.right ? route::RIGHT : 0) |
+                       (k.z ? route::JUMP : 0) | (k.x ? route::SHOOT : 0) |
+                       (k.down ? route::DOWN : 0);
+            }
+            std::fprintf(out, "%.17g %.17g %d\n", goal.path[i].x, goal.path[i].y, keys);
+        }
+    }
+}
+
+} // namespace
+
+bool Guides::load(const std::string& cacheFile, double step, std::string& error) {
+    const std::string want = "maps " + fingerprint(step) + " keys";
+    auto readCache = [&]() {
+        std::ifstream in(cacheFile);
+        std::string header;
+        if (!std::getline(in, header) || header != want) return false;
+        paths_.clear();
+        std::string word, segment;
+        int entry, door;
+        size_t count;
+        while (in >> word >> segment >> entry >> door >> count) {
+            if (word != "path") return false;
+            GuidePath& path = paths_[{segment, entry, door}];
+            path.points.resize(count);
+            path.keys.clear();
+            for (Point& p : path.points) {
+                int keys = 0;
+                if (!(in >> p.x >> p.y >> keys)) return false;
+                path.keys.push_back(static_cast<route::Keys>(keys));
+            }
+            path.keys.pop_back(); // the last point has no frame after it
+        }
+        return true;
+    };
+    if (readCache()) return true;
+
+    std::fprintf(stderr, "duskmarrow-bot: searching the maps for guide paths (a few minutes)\n");
+    const std::string part = cacheFile + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "w");
+    if (out == nullptr) {
+        error = "cannot write " + part;
+        return false;
+    }
+    std::fprintf(out, "%s\n", want.c_str());
+    std::fflush(out);
+    for (const char* name : kSegments) {
+        std::fprintf(stderr, "duskmarrow-bot:   segment %s\n", name);
+        // One child per segment: the search's tables go with it.
+        const pid_t child = fork();
+        if (child == 0) {
+            allocateInAnyOrder();
+            searchSegment(name, step, out);
+            std::fflush(out);
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fclose(out);
+            error = std::string("the guide search of segment ") + name + " failed";
+            return false;
+        }
+        std::fseek(out, 0, SEEK_END);
+    }
+    std::fclose(out);
+    if (std::rename(part.c_str(), cacheFile.c_str()) != 0 || !readCache()) {
+        error = "cannot read back " + cacheFile;
+        return false;
+    }
+    return true;
+}
+
+} // namespace bot
