@@ -17,7 +17,8 @@ bool isDirectory(const std::string& path) {
 }
 
 // The folder relative paths are taken from: "" (the working directory) when it
-// holds "data", otherwise the executable's folder or the folder above it.
+// holds "data", otherwise the executable's folder or one of the few folders
+// above it (a build folder such as build/ or build/sanitize/ in the source tree).
 const std::string& root() {
     static const std::string found = [] {
         if (isDirectory("data")) return std::string();
@@ -25,8 +26,10 @@ const std::string& root() {
         if (base == nullptr) return std::string();
         std::string dir = base;
         SDL_free(base);
-        if (isDirectory(dir + "data")) return dir;
-        if (isDirectory(dir + "../data")) return dir + "../";
+        for (int up = 0; up <= 3; ++up) {
+            if (isDirectory(dir + "data")) return dir;
+            dir += "../";
+        }
         return std::string();
     }();
     return found;

@@ -9,8 +9,8 @@ namespace datapath {
 
 // The host path of a game path: backslashes become '/', and a relative path is
 // taken from the working directory when "data" lies there, otherwise from the
-// folder of the executable (or the folder above it, for a build folder), so
-// that a launcher started elsewhere still finds the data.
+// folder of the executable (or one of the few folders above it, for a build
+// folder), so that a launcher started elsewhere still finds the data.
 std::string hostPath(const char* gamePath);
 
 // Writes one line on standard error naming a file that could not be read; a
