@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs="$(nproc)"
 
-cmake -S . -B build >/dev/null
+# The plain build holds the game and its tools; the tests are built once, below.
+cmake -S . -B build -DDUSKMARROW_TESTS=OFF >/dev/null
 cmake --build build -j"$jobs"
 
 cmake -S . -B build/sanitize -DDUSKMARROW_SANITIZE=ON >/dev/null
