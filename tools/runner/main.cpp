@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
         for (; next < events.size(); ++next) {
             const ScriptEvent& event = events[next];
             if (event.frame > frame) break;
-            if (event.frame < frame) continue; // listed out of order: its frame has passed
             switch (event.kind) {
             case ScriptEvent::KEY_DOWN:
                 headless::setKey(event.key, true);
