@@ -136,8 +136,13 @@ std::unique_ptr<Clip> openClip(const std::string& hostPath) {
     clip->sourceRate = info.samplerate;
     clip->sourceFrames = info.frames;
 
-    const bool isLong =
-        info.frames > static_cast<int64_t>(info.samplerate) * kLongSoundMilliseconds / 1000;
+    // A cut or damaged file may claim any length in its header; one that claims
+    // more than any sound of the game could be is decoded now, as far as it
+    // really goes, instead of trusting the claim.
+    const int64_t claimLimit = static_cast<int64_t>(info.samplerate) * kLongestSoundSeconds;
+    const bool trustworthy = info.frames <= claimLimit;
+    const bool isLong = trustworthy && info.frames > static_cast<int64_t>(info.samplerate) *
+                                                         kLongSoundMilliseconds / 1000;
     if (isLong) {
         // A tune: only its length now, the samples come from the decoder.
         sf_close(file);
@@ -150,12 +155,17 @@ std::unique_ptr<Clip> openClip(const std::string& hostPath) {
     // An effect: decoded whole now. Its length is what actually decodes (the
     // frame count of some formats is only an estimate).
     std::vector<int16_t> all;
+    std::atomic<bool> full{false};
+    const size_t limit = static_cast<size_t>(mixFramesFor(claimLimit, info.samplerate)) * 2;
     decodeFile(
         file, info,
-        [&all](const int16_t* frames, int64_t count) {
-            all.insert(all.end(), frames, frames + count * 2);
+        [&all, &full, limit](const int16_t* frames, int64_t count) {
+            const size_t room = limit - all.size();
+            const size_t take = std::min(static_cast<size_t>(count) * 2, room);
+            all.insert(all.end(), frames, frames + take);
+            if (all.size() >= limit) full.store(true, std::memory_order_relaxed);
         },
-        nullptr);
+        &full);
     sf_close(file);
     clip->frames = static_cast<int64_t>(all.size() / 2);
     if (clip->frames == 0) return clip;

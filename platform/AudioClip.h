@@ -21,6 +21,10 @@ constexpr int kMixRate = 44100;
 // Files longer than this are tunes and are decoded in the background.
 constexpr int kLongSoundMilliseconds = 4000;
 
+// No sound of the game is longer than this; a header that claims more is not
+// believed.
+constexpr int kLongestSoundSeconds = 600;
+
 struct Clip {
     std::string path; // host path, for the background decoder
     bool readable = false;
