@@ -173,6 +173,12 @@ const BrokenCase kBrokenCases[] = {
          s.wheels = {{192, 256, 16}};
      },
      "wheel turns clear of tiles", 5, 9},
+    {"a hidden room sealed above the reach of any shot",
+     with(with(kFlat, 2, "111112000001"), 1, "100001000001"),
+     [](Segment& s) {
+         s.hidden = {{2, 1}};
+     },
+     "hidden room at (2, 1) reachable from start 0", 2, 8},
     {"a hole in the wall the player can walk out of", with(kFlat, 8, "000000000551"),
      [](Segment&) {}, "closed map", -1, 8},
 };

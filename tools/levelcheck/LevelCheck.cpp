@@ -422,7 +422,8 @@ class Checker {
 struct GoalTest {
     std::string name;
     std::function<bool(Search&, const PlayerState&)> test;
-    int doorCode = 0; // a door the player must leave through with Down
+    int doorCode = 0;        // a door the player must leave through with Down
+    bool firstStart = false; // asked of the first start only
 };
 
 void Checker::search(const Options& options) {
@@ -462,6 +463,16 @@ void Checker::search(const Options& options) {
                          }});
     }
 
+    for (const auto& [c, r] : segment_.hidden) {
+        tests.push_back({"hidden room at (" + std::to_string(c) + ", " + std::to_string(r) + ")",
+                         [c = c, r = r](Search& s, const PlayerState& p) {
+                             const auto [c0, c1] = columnsOf(p.x, 32);
+                             return s.standing(p) && static_cast<int>(p.y) / 32 == r && c0 <= c &&
+                                    c <= c1;
+                         },
+                         0, true});
+    }
+
     std::set<std::pair<int, int>> stood;
     std::set<std::pair<int, int>> leftAt;
     std::set<std::pair<int, int>> breakable;
@@ -471,18 +482,23 @@ void Checker::search(const Options& options) {
         Search search(one, grid_, options);
         std::vector<Goal> goals(tests.size());
         std::vector<int> goalNodes(tests.size(), -1);
+        size_t met = 0, wanted = 0;
         for (size_t g = 0; g < tests.size(); ++g) {
             goals[g].name = tests[g].name;
             goals[g].start = static_cast<int>(start);
+            if (tests[g].firstStart && start > 0) {
+                goalNodes[g] = -2; // not asked of this start
+            } else {
+                ++wanted;
+            }
         }
-        size_t met = 0;
         SearchHooks hooks;
         hooks.visit = [&](int node) {
             const PlayerState& p = search.nodes()[node].state;
             if (search.standing(p))
                 stood.insert({static_cast<int>(std::lround(p.x)) / 32, static_cast<int>(p.y) / 32});
             for (size_t g = 0; g < tests.size(); ++g) {
-                if (goalNodes[g] >= 0 || !tests[g].test(search, p)) continue;
+                if (goalNodes[g] != -1 || !tests[g].test(search, p)) continue;
                 if (tests[g].doorCode != 0) {
                     // Down in this place must really take the player out.
                     Keys down;
@@ -495,7 +511,7 @@ void Checker::search(const Options& options) {
                 goalNodes[g] = node;
                 ++met;
             }
-            return met == tests.size();
+            return met == wanted;
         };
         hooks.leftGrid = [&](int node) {
             const PlayerState& p = search.nodes()[node].state;
@@ -513,6 +529,7 @@ void Checker::search(const Options& options) {
 
         for (size_t g = 0; g < tests.size(); ++g) {
             Goal& goal = goals[g];
+            if (goalNodes[g] == -2) continue;
             if (goalNodes[g] < 0) {
                 const Start& s = segment_.starts[start];
                 fail(goal.name + " reachable from start " + std::to_string(start),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace levelcheck {
@@ -68,6 +69,9 @@ struct Segment {
     double fallY; // the player dies when its y passes this
     RoomKind room;
     double bossX = 0, bossY = 0; // the white crow's start, inside its walls
+    // Cells inside the rooms hidden behind cracked blocks, which the player
+    // must be able to stand in (from the first start).
+    std::vector<std::pair<int, int>> hidden = {};
 };
 
 // The twelve segments, in the order of play, with the stage set-ups' numbers.

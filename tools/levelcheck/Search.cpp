@@ -219,7 +219,13 @@ void Search::tryShot(int node) {
     fire.x = true;
     PlayerState after;
     int exitCode = -1;
-    if (!step(s, fire, after, exitCode)) return;
+    // The shooter must still stand after the shot, so that its world starts
+    // from a place, not from a fall that began at a ledge.
+    if (!step(s, fire, after, exitCode) || !standing(after)) {
+        while (!obj.shotRegistry.empty())
+            delete *obj.shotRegistry.begin();
+        return;
+    }
     // Fly the real shot to its end; it breaks blocks in the map as it goes.
     for (int frame = 0; frame < 4 * segment_.columns && !obj.shotRegistry.empty(); ++frame) {
         PlayerShot* shot = *obj.shotRegistry.begin();
@@ -271,6 +277,9 @@ void Search::tryShot(int node) {
         const double dx = 32.0 * (cell / segment_.rows) - after.x;
         const double dy = 32.0 * (cell % segment_.rows) - after.y;
         distance = std::min(distance, dx * dx + dy * dy);
+    }
+    for (int seed : world.seeds) {
+        if (key(nodes_[seed].state) == key(after)) return; // the same place again
     }
     if (world.seeds.size() >= kSeedsPerLayer) {
         auto farthest = std::max_element(world.seedDistances.begin(), world.seedDistances.end());

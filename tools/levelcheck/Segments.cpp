@@ -21,6 +21,7 @@ std::vector<Segment> buildSegments() {
     s.walkers = {{W::Tackle, 1216, 896}};
     s.wheels = {{1824, 512, 16}, {1984, 512, 16}};
     s.doorsNear = {{5, 1}};
+    s.hidden = {{3, 28}, {84, 21}};
     all.push_back(s);
 
     s = Segment{"1b", "data/map1b.txt", 100, 39, {}, {}, {}, {}, {}, {5, 6}, {}, false,
@@ -29,6 +30,7 @@ std::vector<Segment> buildSegments() {
     s.walkers = {{W::Tackle, 1600, 768}, {W::Tackle, 1856, 800}};
     s.wheels = {{2848, 640, 0}, {2688, 544, 0}};
     s.doorsNear = {{5, 0}};
+    s.hidden = {{3, 22}};
     all.push_back(s);
 
     s = Segment{"1c", "data/map1c.txt",   20, 20, {}, {}, {}, {}, {}, {}, {}, false,
@@ -44,6 +46,7 @@ std::vector<Segment> buildSegments() {
     s.wheels = {
         {1568, 640, 64}, {1568, 640, 64}, {2336, 704, 32}, {2432, 672, 32}, {2528, 640, 32}};
     s.doorsNear = {{6, 1}};
+    s.hidden = {{83, 6}};
     all.push_back(s);
 
     s = Segment{"2b", "data/map2b.txt", 160, 30, {}, {}, {}, {}, {}, {5, 6}, {}, true,
@@ -69,6 +72,7 @@ std::vector<Segment> buildSegments() {
                  {W::BeamTank, 1920, 1120}, {W::BeamTank, 1920, 1056}};
     s.lanes = {{L::FlyingBeam, 1440, 1184}};
     s.doorsNear = {{5, 1}};
+    s.hidden = {{77, 23}, {25, 37}};
     all.push_back(s);
 
     s = Segment{"3b", "data/map3b.txt", 126, 26, {}, {}, {}, {}, {}, {5, 6}, {}, true,
@@ -78,6 +82,7 @@ std::vector<Segment> buildSegments() {
     s.flyingWheels = {{1312, 320}, {1568, 288}};
     s.lanes = {{L::SwordMan, 2624, 416}};
     s.doorsNear = {{5, 0}, {6, 1}};
+    s.hidden = {{120, 14}};
     all.push_back(s);
 
     s = Segment{"3c", "data/map3c.txt", 67, 35, {}, {}, {}, {}, {}, {5, 6}, {}, true,
@@ -88,6 +93,7 @@ std::vector<Segment> buildSegments() {
     s.flyingWheels = {{1536, 736}, {1504, 800}, {1472, 864}};
     s.lanes = {{L::BeamWide, 800, 800}, {L::BeamWide, 1120, 800}};
     s.doorsNear = {{5, 0}};
+    s.hidden = {{10, 28}};
     all.push_back(s);
 
     s = Segment{"3d", "data/map3d.txt",   20, 20, {}, {}, {}, {}, {}, {}, {}, false,
@@ -102,6 +108,7 @@ std::vector<Segment> buildSegments() {
                 832,  RoomKind::Running};
     s.starts = {{512, 384, true}};
     s.walkers = {{W::Tackle, 3136, 512}};
+    s.hidden = {{6, 9}};
     all.push_back(s);
 
     s = Segment{"4b", "data/map4b.txt", 20, 20, {}, {}, {}, {}, {}, {}, {}, false,

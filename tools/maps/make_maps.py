@@ -180,12 +180,11 @@ def boss_room(code, floor_code=None):
 
 
 def map1c():
-    """The Stone Toad's glade: a flat floor to dodge on, two wall ledges to
-    jump over its hops, and a canopy overhead."""
+    """The Stone Toad's glade: a flat floor to dodge on, and two wall ledges
+    to jump over its hops."""
     g = boss_room(WALL)
     g.fill(1, 15, 3, 15, WALL)
     g.fill(16, 15, 18, 15, WALL)
-    g.hang(1, 18, 4, (1, 2, 1, 0, 1, 2, 3, 1, 0, 0, 1, 3, 2, 1, 0, 1, 2, 1))
     return g
 
 
@@ -326,9 +325,8 @@ def map3a():
     g.fill(56, 36, 56, 37, RUNE)
     for c in (66, 74, 84, 92):        # pillars of the bottom hall
         g.pillar(c, 32, 38, 1, cap=STEEL)
-    # A hidden room left of the bottom hall, behind cracked blocks.
-    g.fill(22, 38, 29, 41, EMPTY)
-    g.fill(29, 40, 29, 41, BREAK)
+    # A hidden room left of the door ledge, behind cracked blocks.
+    g.secret(22, 35, 29, 37, [(29, 36), (29, 37)])
     # Faint runes on the vault walls.
     for c, r in ((6, 9), (14, 7), (40, 11), (52, 9), (90, 9), (71, 39), (79, 35)):
         g.fill(c, r, c, r, RUNE)
@@ -344,9 +342,10 @@ def map3b():
     g.fill(0, 0, 0, g.rows - 1, WALL)
     g.fill(g.columns - 1, 0, g.columns - 1, g.rows - 1, WALL)
     g.fill(0, 0, g.columns - 1, 1, WALL)
-    for c in range(6, 120, 9):        # hanging pillars with iron capitals
-        g.pillar(c, 2, 5, 2)
-        g.fill(c - 1, 6, c + 2, 6, STEEL)
+    for i, c in enumerate(range(6, 120, 9)):   # hanging pillars with iron capitals
+        low = 5 if i % 3 != 1 else 3
+        g.pillar(c, 2, low, 2)
+        g.fill(c - 1, low + 1, c + 2, low + 1, STEEL)
     g.ground(1, 38, 13, 4)            # start (column 21)
     g.door(16, 13, DOOR5)             # back to 3a
     g.fill(27, 12, 27, 12, WALL)      # a kerb that keeps the beetle (34) off the start
@@ -372,7 +371,7 @@ def map3b():
 def map3c():
     """The wheel vault: under two rings of wheels, over a turret bridge, down a
     shaft, then back left beneath two fanged skulls and three flying wheels to
-    the door on to the White Crow."""
+    the door on to the White Crow, beside which a sealed cell hides."""
     g = Grid(*SIZES["3c"])
     g.fill(0, 0, 0, g.rows - 1, WALL)
     g.fill(g.columns - 1, 0, g.columns - 1, g.rows - 1, WALL)
@@ -397,6 +396,7 @@ def map3c():
     g.fill(20, 24, 20, 26, RUNE)
     g.fill(39, 24, 39, 26, RUNE)
     g.door(15, 29, DOOR6)             # on to the White Crow
+    g.secret(8, 26, 12, 28, [(13, 27), (13, 28)])   # a sealed cell beside the door
     return g
 
 
@@ -465,7 +465,7 @@ def map4b():
     g.fill(2, 16, 5, 16, WALL)
     g.fill(14, 16, 17, 16, WALL)
     g.fill(8, 13, 11, 13, WALL)
-    g.hang(1, 18, 5, (1, 0, 2, 1, 0, 0, 1, 3, 1, 0, 1, 2, 0, 1))
+    g.hang(1, 18, 5, (1, 0, 2, 1, 0, 0, 1, 2, 1, 0, 1, 2, 0, 1))   # above the beast's glides
     return g
 
 
