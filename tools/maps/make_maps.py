@@ -328,7 +328,7 @@ def map3a():
     # A hidden room left of the door ledge, behind cracked blocks.
     g.secret(22, 35, 29, 37, [(29, 36), (29, 37)])
     # Faint runes on the vault walls.
-    for c, r in ((6, 9), (14, 7), (40, 11), (52, 9), (90, 9), (71, 39), (79, 35)):
+    for c, r in ((6, 9), (14, 7), (52, 9), (90, 9), (71, 39), (79, 35)):
         g.fill(c, r, c, r, RUNE)
     return g
 
