@@ -53,11 +53,13 @@ struct Result {
     int onGuide;       // the guide's point the player is on (within a few pixels), or -1
     bool shotUseful;   // an enemy or a breakable block lies in the line of a shot
     int aligned;       // frames since the plan's start in which a shot would fly at the boss
+    double bossGap;    // height between the shot's band and the boss's box (0 when they meet)
     int keyCount;
     route::Keys keys[kMaxAction]; // the keys held in each frame of the run
 };
 
-enum Command { EXPAND = 1, EXIT = 2 };
+enum Command { EXPAND = 1, EXIT = 2, REPLAY = 3 };
+constexpr int kMaxReplay = 1 << 16;
 constexpr int kActions = 24;
 // The run that holds the guide's own keys, three runs long.
 constexpr int kFollowGuide = kActions;
@@ -77,7 +79,9 @@ struct Slot {
 
 struct Shared {
     pid_t planner; // copies end themselves when the planning process is gone
-    sem_t done;    // some copy finished its run
+    int replayCount;
+    route::Keys replay[kMaxReplay]; // the keys of a REPLAY order
+    sem_t done;                     // some copy finished its run
     Slot slots[kMaxSlots];
 };
 
@@ -89,8 +93,9 @@ struct Worker {
     int slot = -1;
     Goal goal;
     Settings settings;
-    route::Keys action[kMaxAction] = {};
+    std::vector<route::Keys> action;
     int actionLength = 0;
+    bool replaying = false; // the keys bring a copy to a state found before
     int step = 0;
     int hurts = 0;
     int guideIndex = 0;
@@ -305,16 +310,24 @@ void fillResult(int status) {
                                                                : -1;
     r.shotUseful = shotUseful();
     r.aligned = me.aligned;
-    r.keyCount = me.step;
-    std::copy(me.action, me.action + me.step, r.keys);
+    r.bossGap = 0;
+    if (const Enemy* boss = findBoss()) {
+        if (const Player* p = livePlayer()) {
+            r.bossGap = std::max({0.0, boss->y - (p->y + 24), (p->y + 8) - (boss->y + boss->h)});
+        }
+    }
+    r.keyCount = me.replaying ? 0 : me.step;
+    std::copy(me.action.begin(), me.action.begin() + r.keyCount, r.keys);
 }
 
 void startAction(int action) {
+    me.replaying = false;
     me.track = -1;
     if (action == kFollowGuide) {
         me.track = me.result.onGuide;
         const std::vector<route::Keys>& keys = me.goal.guide->keys;
         me.actionLength = std::min(3 * me.settings.actionFrames, kMaxAction);
+        me.action.assign(me.actionLength, 0);
         for (int i = 0; i < me.actionLength; ++i) {
             const size_t at = static_cast<size_t>(me.track + i);
             me.action[i] = at < keys.size() ? keys[at] : 0;
@@ -324,6 +337,7 @@ void startAction(int action) {
         return;
     }
     me.actionLength = me.settings.actionFrames;
+    me.action.assign(me.actionLength, 0);
     const int cooldown = me.result.shotCooldown;
     for (int i = 0; i < me.actionLength; ++i)
         me.action[i] = actionKeys(action, i, me.actionLength, cooldown);
@@ -370,10 +384,26 @@ void reportAndWait(int status) {
         const int firstTarget = slot.firstTarget;
         int actions[kActions];
         std::copy(slot.actions, slot.actions + count, actions);
+        if (command == REPLAY) {
+            me.action.assign(shared->replay, shared->replay + shared->replayCount);
+        }
         sem_post(&slot.taken);
         if (command == EXIT) {
             slot.alive.store(0);
             _exit(0);
+        }
+        if (command == REPLAY) {
+            if (fork() == 0) {
+                me.slot = firstTarget;
+                me.replaying = true;
+                me.track = -1;
+                me.actionLength = static_cast<int>(me.action.size());
+                me.step = 0;
+                me.danger = 0;
+                if (me.actionLength > 0) holdNext();
+                return;
+            }
+            continue;
         }
         for (int i = 0; i < count; ++i) {
             if (fork() == 0) {
@@ -400,7 +430,10 @@ double scoreOf(const Result& r, const Result& root, const Goal& goal) {
     if (r.status == GOAL) return 1e12 - 1e6 * r.hurts - r.frame;
     double score = -400.0 * r.hurts - 60.0 * r.danger;
     if (goal.boss) {
-        score += 60.0 * (root.bossHitPoints - r.bossHitPoints) + 2.0 * (r.aligned - root.aligned);
+        // Damage done, time spent in line with the boss, and how far its box
+        // is above or below the shot's band.
+        score += 60.0 * (root.bossHitPoints - r.bossHitPoints) + 2.0 * (r.aligned - root.aligned) -
+                 0.5 * r.bossGap;
     } else {
         score += 8.0 * r.guideIndex - 1.5 * r.guideGap + 40.0 * (root.blocks - r.blocks);
     }
@@ -421,6 +454,8 @@ std::tuple<long, long, long, long, int, int, int, int, int, int, int> sameness(c
             r.bossHitPoints,
             r.blocks};
 }
+
+constexpr int kRerootEvery = 8; // steps between two reroots
 
 class Search {
   public:
@@ -482,8 +517,88 @@ class Search {
     }
 
     void drop(int slotIndex) {
+        if (dismissed_.count(slotIndex)) return;
         dismiss(slotIndex);
         dismissed_.insert(slotIndex);
+    }
+
+    // Lets a state's copy go, unless the replays start from it.
+    void release(int node) {
+        if (node != baseNode_) drop(nodes_[node].slot);
+    }
+
+    // The keys from node `from` down to its descendant `to`.
+    std::vector<route::Keys> keysBetween(int from, int to) const {
+        std::vector<int> chain;
+        for (int n = to; n != from; n = nodes_[n].parent)
+            chain.push_back(n);
+        std::vector<route::Keys> keys;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Result& r = nodes_[*it].result;
+            keys.insert(keys.end(), r.keys, r.keys + r.keyCount);
+        }
+        return keys;
+    }
+
+    bool isAncestor(int a, int n) const {
+        for (; n >= 0; n = nodes_[n].parent) {
+            if (n == a) return true;
+        }
+        return false;
+    }
+
+    // A fresh copy at node `to`, made by replaying the keys from the copy at
+    // `from`; -1 when it failed.
+    int replayTo(int from, int to) {
+        const std::vector<route::Keys> keys = keysBetween(from, to);
+        if (keys.empty() || keys.size() > static_cast<size_t>(kMaxReplay)) return -1;
+        shared->replayCount = static_cast<int>(keys.size());
+        std::copy(keys.begin(), keys.end(), shared->replay);
+        const int slot = newSlot();
+        std::vector<int> running = {slot}, finished;
+        order(nodes_[from].slot, REPLAY, {}, slot);
+        while (!running.empty()) {
+            if (!collect(running, finished)) return -1;
+        }
+        const Result& again = shared->slots[slot].result;
+        const Result& before = nodes_[to].result;
+        if (again.frame != before.frame || again.x != before.x || again.y != before.y ||
+            again.bossHitPoints != before.bossHitPoints || again.hurts != before.hurts) {
+            std::fprintf(stderr, "duskmarrow-bot: a replay did not come out the same (frame %d)\n",
+                         before.frame);
+            drop(slot);
+            return -1;
+        }
+        return slot;
+    }
+
+    // Deep chains of forks make every further fork slower, so every few steps
+    // the states of the beam are made again from a shallow copy: the copy at
+    // the beam's common ancestor (replayed from the previous one) and from it
+    // each state of the beam.
+    void reroot(const std::vector<int>& beam) {
+        if (beam.empty()) return;
+        int ancestor = beam[0];
+        for (int b : beam) {
+            while (!isAncestor(ancestor, b))
+                ancestor = nodes_[ancestor].parent;
+        }
+        if (ancestor != baseNode_) {
+            const int slot = replayTo(baseNode_, ancestor);
+            if (slot < 0) return;
+            const int oldBase = baseNode_;
+            baseNode_ = ancestor;
+            drop(nodes_[oldBase].slot);
+            drop(nodes_[ancestor].slot);
+            nodes_[ancestor].slot = slot;
+        }
+        for (int b : beam) {
+            if (b == baseNode_) continue;
+            const int slot = replayTo(baseNode_, b);
+            if (slot < 0) continue;
+            drop(nodes_[b].slot);
+            nodes_[b].slot = slot;
+        }
     }
 
     Plan run() {
@@ -519,7 +634,7 @@ class Search {
                 if ((r.status == GOAL || (r.status == RUNNING && r.onGuide >= 0)) &&
                     r.hurts == nodes_[b].result.hurts) {
                     for (int other : beam)
-                        drop(nodes_[other].slot);
+                        release(other);
                     nodes_.push_back({b, child, r, scoreOf(r, rootResult, goal_)});
                     const int n = static_cast<int>(nodes_.size()) - 1;
                     best = n;
@@ -528,6 +643,10 @@ class Search {
                         break;
                     }
                     beam = {n};
+                    if (++sinceReroot_ >= kRerootEvery) {
+                        sinceReroot_ = 0;
+                        reroot(beam);
+                    }
                     continue;
                 }
             }
@@ -544,7 +663,7 @@ class Search {
                     ++plan.tried;
                 }
                 order(nodes_[b].slot, EXPAND, actions, first);
-                drop(nodes_[b].slot);
+                release(b);
                 while (!running.empty()) {
                     if (!collect(running, finished)) {
                         plan.note = "a copy of the game stopped answering";
@@ -597,6 +716,10 @@ class Search {
                 best = children[0];
             if (goalNode >= 0) break;
             beam = next;
+            if (++sinceReroot_ >= kRerootEvery) {
+                sinceReroot_ = 0;
+                reroot(beam);
+            }
             if (!beam.empty() && nodes_[beam[0]].result.frame - startFrame > settings_.maxFrames) {
                 plan.note = "out of frames";
                 break;
@@ -641,6 +764,8 @@ class Search {
     std::vector<Node> nodes_;
     std::set<int> dismissed_;
     int used_ = 0;
+    int baseNode_ = 0;
+    int sinceReroot_ = 0;
 };
 
 } // namespace

@@ -253,6 +253,8 @@ class Driver {
                 return;
             }
         }
+        // After the last leg the ending picture shows; the run ends there.
+        if (leg_ + 1 == static_cast<int>(route::legs().size())) return;
         if (leg_ >= options_.to) {
             finish();
             return;
