@@ -18,8 +18,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 
 # The map reader and the runner's script reader under libFuzzer (clang, in
 # build/fuzz), five seconds each over their corpus; longer: tools/fuzz/run.sh.
 bash tools/fuzz/run.sh 5
+
+# Last, so that the run ends with the test summary.
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
