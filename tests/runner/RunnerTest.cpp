@@ -151,6 +151,13 @@ TEST_F(Runner, BadScriptLinesFailNamingTheLine) {
     }
 }
 
+// Frame numbers with leading zeros are still decimal; key codes may be hex.
+TEST_F(Runner, ZeroPaddedFramesAreDecimal) {
+    writeFile(dir + "/padded.txt", "0090 state " + dir + "/s.json\n0010 down 0x2C\n");
+    ASSERT_EQ(run("--frames 200 --script '" + dir + "/padded.txt'").status, 0);
+    EXPECT_EQ(state("s.json")["frame"].number, 90);
+}
+
 // Keys take effect at the first refresh after their frame; states and shots
 // are taken right after their frame is shown.
 TEST_F(Runner, ScriptDrivesTheGameAndWritesStatesAndShots) {

@@ -6,12 +6,14 @@
 
 namespace {
 
-// A whole token as a number (decimal, or hexadecimal with 0x); false otherwise.
+// A whole token as a number: decimal (leading zeros are still decimal), or
+// hexadecimal with 0x; false otherwise.
 bool parseNumber(const std::string& token, long& value) {
     if (token.empty()) return false;
+    const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(token.c_str(), &end, 0);
+    value = std::strtol(token.c_str(), &end, hex ? 16 : 10);
     return errno == 0 && end != nullptr && *end == '\0';
 }
 
@@ -70,6 +72,9 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
         } else if (command == "shot" || command == "state") {
             if (arguments != 1) return fail(command + " takes one file name");
             if (event.frame < 1) return fail(command + " needs a frame of 1 or more");
+            if (tokens[2].find('\0') != std::string::npos) {
+                return fail("a file name cannot hold a NUL byte");
+            }
             event.kind = command == "shot" ? ScriptEvent::SHOT : ScriptEvent::STATE;
             event.file = tokens[2];
         } else {
