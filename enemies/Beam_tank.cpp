@@ -48,8 +48,7 @@ void Beam_tank::update() {
 }
 
 void Beam_tank::fireBurst(double x, double y, double speed, bool horizontal) {
-    for (int i = 0; i < 5; ++i)
-        new Beam(x, y, speed, horizontal, 0.1 * i);
+    Beam::burst(x, y, speed, horizontal);
     fireTime = nowMilliseconds();
     firing = true;
 }

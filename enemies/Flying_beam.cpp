@@ -48,8 +48,7 @@ void Flying_beam::update() {
 }
 
 void Flying_beam::fireBurst(double x, double y, double speed, bool horizontal) {
-    for (int i = 0; i < 5; ++i)
-        new Beam(x, y, speed, horizontal, 0.1 * i);
+    Beam::burst(x, y, speed, horizontal);
     fireTime = nowMilliseconds();
     firing = true;
 }
@@ -64,6 +63,11 @@ void Flying_beam::draw() {
 
 void Flying_beam::onHit() {
     if (--hitPoints == 0) delete this;
+}
+
+void Beam::burst(double x, double y, double speed, bool horizontal) {
+    for (int i = 0; i < 5; ++i)
+        new Beam(x, y, speed, horizontal, 0.1 * i);
 }
 
 Beam::Beam(double x, double y, double speed, bool horizontal, double delay)

@@ -28,6 +28,8 @@ class Flying_beam : public All, public Enemy {
 class Beam : public All, public Enemy {
   public:
     Beam(double x, double y, double speed, bool horizontal, double delay);
+    // The five beams of a burst from (x, y), leaving 100 ms apart.
+    static void burst(double x, double y, double speed, bool horizontal);
     void update() override;
     void draw() override;
     void onHit() override;
