@@ -1,0 +1,342 @@
+// The whole game, title to ending picture, in one headless run: the route goes
+// through every segment, back through every back door (1b to 1a, 2b to 2a, 3b
+// to 3a, 3c to 3b) and forward again, and through the four boss fights. The
+// keys of each leg are the ones the playthrough bot found (tests/route/*.keys,
+// written by `duskmarrow-bot --record tests/route`); the player reaches every
+// door and destroys every boss with its own shots.
+//
+// Life switch: this test gives the player back the life points a hurt took, in
+// the frame hook, which runs inside presentFrame and so before the stage's
+// death rule. It does nothing else: it never moves the player, and a fall below
+// a segment's fall line still costs a life (which the test reports as a
+// failure). The game itself has no such switch; the bot's report tells what
+// the route costs without it.
+//
+// After every frame the test checks the scene code; at the start of every leg
+// the entry's start position, the lives and the life points; at its end the
+// door (or the boss's fall) and the next scene; and throughout, which of the
+// four tunes play, against the rules of who starts and stops each tune.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Main.h"
+#include "app/Obj.h"
+#include "assets/Graphic.h"
+#include "assets/Sound.h"
+#include "bosses/Boss1.h"
+#include "bosses/Boss2.h"
+#include "bosses/Boss2White.h"
+#include "bosses/Boss3.h"
+#include "platform/Headless.h"
+#include "platform/Platform.h"
+#include "platform/SoundState.h"
+#include "player/Player.h"
+#include "stages/Stage.h"
+#include "tools/bot/Route.h"
+#include "world/Enemy.h"
+#include "world/Map.h"
+
+namespace {
+
+enum Tune { NO_TUNE = -1, MENU, ROCK, CALM, BOSS, kTunes };
+const char* const kTuneNames[kTunes] = {"bgmMenu", "bgmActionRock", "bgmActionCalm", "bgmBossRock"};
+
+int handleOf(Tune tune) {
+    const Sound& sound = *obj.services.sound;
+    const int handles[kTunes] = {sound.bgmMenu, sound.bgmActionRock, sound.bgmActionCalm,
+                                 sound.bgmBossRock};
+    return handles[tune];
+}
+
+// How each segment's scene treats the tunes and the fall line.
+struct SceneRules {
+    int scene;
+    Tune tune;      // started at the segment's frame 61
+    bool fromStart; // started from the top even when it plays (else only when silent)
+    bool fallLine;
+    double fallY;
+    Tune stopsOnDeath;
+    // The tunes stopped by leaving through door 5 and door 6.
+    Tune stopsBy5, stopsBy6;
+};
+// clang-format off
+const SceneRules kScenes[] = {
+    {SCENE_STAGE1A,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE1B,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, ROCK},
+    {SCENE_STAGE1C,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
+    {SCENE_STAGE2A,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,  NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE2B,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE, CALM},
+    {SCENE_STAGE2C,      BOSS,    true,  true,  448,  BOSS,    BOSS,    NO_TUNE},
+    {SCENE_STAGE3A,      CALM,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3B,      CALM,    false, true,  768,  NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,  NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3C,      CALM,    false, true,  1056, NO_TUNE, NO_TUNE, CALM},
+    {SCENE_STAGE3D,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
+    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,  NO_TUNE, NO_TUNE, NO_TUNE},
+    {SCENE_STAGE4B,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
+};
+// clang-format on
+
+const SceneRules& rulesOf(int scene) {
+    for (const SceneRules& rules : kScenes) {
+        if (rules.scene == scene) return rules;
+    }
+    ADD_FAILURE() << "no rules for scene " << scene;
+    return kScenes[0];
+}
+
+bool bossAlive() {
+    for (Enemy* e : obj.enemyRegistry) {
+        if (dynamic_cast<Boss1*>(e) != nullptr || dynamic_cast<Boss2*>(e) != nullptr ||
+            dynamic_cast<Boss2White*>(e) != nullptr || dynamic_cast<Boss3*>(e) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool touchesTile(const Player& p, int code) {
+    bool flags[kTileCodes];
+    obj.currentMap->queryTiles(flags, p.x, p.y, 32, 32);
+    return flags[code];
+}
+
+// Plays the route and checks it frame by frame from the frame hook.
+class RoutePlay {
+  public:
+    RoutePlay() {
+        for (size_t i = 0; i < route::legs().size(); ++i) {
+            route::Recording recording;
+            std::string error;
+            if (!route::read(route::fileName("tests/route", static_cast<int>(i)), recording,
+                             error)) {
+                ADD_FAILURE() << error;
+            } else {
+                EXPECT_EQ(recording.leg, route::legs()[i].name);
+            }
+            recordings_.push_back(recording);
+        }
+    }
+
+    bool loaded() const { return !testing::Test::HasFailure(); }
+
+    void onFrame(int presented) {
+        if (presented > kFrameLimit) {
+            ADD_FAILURE() << "the route takes more than " << kFrameLimit << " frames";
+            headless::closeWindow();
+            return;
+        }
+        Main& game = *obj.services.main;
+        if (obj.currentStage == nullptr) {
+            outsideStages(game);
+        } else {
+            inStage(game);
+        }
+        checkTunes();
+    }
+
+    int legsDone() const { return legsDone_; }
+    int endingFrames() const { return endingFrames_; }
+    int hurts() const { return hurts_; }
+
+  private:
+    static constexpr int kFrameLimit = 200000;
+
+    void outsideStages(Main& game) {
+        route::holdKeys(0);
+        if (stageRunning_) leftStage(game);
+        if (legsDone_ == 0) {
+            // The title: its tune plays until Z starts a game.
+            if (game.scene == SCENE_TITLE) {
+                EXPECT_TRUE(titleFrames_ > 0 || isSoundPlaying(handleOf(MENU)));
+                expected_ = {MENU};
+                if (++titleFrames_ == route::kTitlePressFrame) route::holdKeys(route::JUMP);
+            } else {
+                EXPECT_EQ(game.scene, SCENE_STAGE1A);
+                EXPECT_EQ(game.lives, 3);
+                EXPECT_EQ(game.life, 3);
+                expected_.erase(MENU);
+            }
+            return;
+        }
+        EXPECT_EQ(game.scene, expectedScene_);
+        if (game.scene == SCENE_ENDING && legsDone_ == static_cast<int>(route::legs().size())) {
+            // 40 frames of wipe, then the ending picture.
+            if (++endingFrames_ == 60) {
+                checkEndingPicture();
+                headless::closeWindow();
+            }
+        }
+    }
+
+    void inStage(Main& game) {
+        const Stage& stage = *obj.currentStage;
+        Player& player = *obj.currentPlayer;
+        if (stage.frame == 1) startLeg(game, player);
+        if (leg_ < 0) return;
+        const route::Leg& leg = route::legs()[leg_];
+        const route::Recording& recording = recordings_[leg_];
+        const SceneRules& rules = rulesOf(game.scene);
+        stageRunning_ = true;
+        EXPECT_EQ(game.scene, runScene_) << "leg " << leg.name << " frame " << stage.frame;
+
+        // The life switch: life points a hurt took come back; nothing else.
+        if (game.life > 0 && game.life < 3) {
+            game.life = 3;
+            ++hurts_;
+            ++legHurts_;
+        }
+        if (rules.fallLine && player.y > rules.fallY) {
+            ADD_FAILURE() << "leg " << leg.name << ": the player fell below the line at frame "
+                          << stage.frame;
+        }
+        if (stage.frame == 61 && rules.tune != NO_TUNE) startTune(rules);
+        positionAt60_ = stage.frame == 60 && rules.tune != NO_TUNE
+                            ? soundstate::positionMilliseconds(handleOf(rules.tune))
+                            : positionAt60_;
+
+        if (stage.frame < recording.frames()) {
+            route::holdKeys(recording.keys[stage.frame - 1]);
+            EXPECT_EQ(stage.exitCode, -1)
+                << "leg " << leg.name << " ends early, at frame " << stage.frame;
+            return;
+        }
+        route::holdKeys(0);
+        if (stage.frame > recording.frames()) {
+            ADD_FAILURE() << "leg " << leg.name << " goes on past its last frame "
+                          << recording.frames();
+            headless::closeWindow();
+            return;
+        }
+        // The leg's last frame: it leaves by its door, or its boss has fallen.
+        EXPECT_EQ(stage.exitCode, leg.door) << "leg " << leg.name;
+        if (leg.boss) {
+            EXPECT_FALSE(bossAlive()) << "leg " << leg.name;
+        } else {
+            EXPECT_TRUE(touchesTile(player, leg.door)) << "leg " << leg.name;
+        }
+        EXPECT_EQ(legHurts_, recording.hurts) << "leg " << leg.name;
+        expectedScene_ = leg.nextScene;
+        const Tune stops = leg.door == 5 ? rules.stopsBy5 : rules.stopsBy6;
+        pendingStop_ = stops;
+    }
+
+    void startLeg(const Main& game, const Player& player) {
+        ++leg_;
+        legHurts_ = 0;
+        if (leg_ >= static_cast<int>(route::legs().size())) {
+            ADD_FAILURE() << "a stage after the last leg";
+            leg_ = -1;
+            headless::closeWindow();
+            return;
+        }
+        const route::Leg& leg = route::legs()[leg_];
+        runScene_ = game.scene;
+        SCOPED_TRACE("leg " + leg.name);
+        EXPECT_EQ(game.scene, leg.scene);
+        EXPECT_EQ(player.x, leg.startX);
+        EXPECT_EQ(player.y, leg.startY);
+        EXPECT_EQ(player.facingRight, leg.facingRight);
+        EXPECT_EQ(game.lives, 3);
+        EXPECT_EQ(game.life, 3);
+        if (game.scene != leg.scene) {
+            leg_ = -1;
+            headless::closeWindow();
+        }
+    }
+
+    void leftStage(const Main& game) {
+        stageRunning_ = false;
+        ++legsDone_;
+        if (pendingStop_ != NO_TUNE) expected_.erase(pendingStop_);
+        pendingStop_ = NO_TUNE;
+        EXPECT_EQ(game.lives, 3) << "a life was lost";
+    }
+
+    void startTune(const SceneRules& rules) {
+        const int handle = handleOf(rules.tune);
+        const int position = soundstate::positionMilliseconds(handle);
+        if (expected_.count(rules.tune) != 0 && !rules.fromStart) {
+            // Playing on from the segment before, without a restart.
+            EXPECT_GT(position, positionAt60_) << kTuneNames[rules.tune];
+        } else {
+            EXPECT_LE(position, 17) << kTuneNames[rules.tune] << " starts from the top";
+        }
+        expected_.insert(rules.tune);
+    }
+
+    void checkTunes() {
+        for (int t = 0; t < kTunes; ++t) {
+            const bool playing = isSoundPlaying(handleOf(static_cast<Tune>(t))) != 0;
+            const bool expected = expected_.count(static_cast<Tune>(t)) != 0;
+            if (playing != expected && tuneFailures_++ < 5) {
+                ADD_FAILURE() << kTuneNames[t] << (playing ? " plays" : " is silent")
+                              << " after leg " << legsDone_ << ", scene "
+                              << obj.services.main->scene;
+            }
+        }
+    }
+
+    // The ending shows the ending picture whole: drawing that picture again
+    // over the back buffer changes no pixel.
+    void checkEndingPicture() {
+        std::vector<uint32_t> shown;
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 480; y += 8) {
+            for (int x = 0; x < 640; x += 8) {
+                shown.push_back(headless::pixel(x, y));
+                colours.insert(shown.back());
+            }
+        }
+        drawImage(0, 0, obj.services.graphic->clear, 0);
+        size_t i = 0;
+        int differing = 0;
+        for (int y = 0; y < 480; y += 8) {
+            for (int x = 0; x < 640; x += 8)
+                differing += headless::pixel(x, y) != shown[i++];
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(colours.size(), 16u) << "the ending picture is more than a plain screen";
+        EXPECT_TRUE(obj.objectRegistry.empty());
+    }
+
+    std::vector<route::Recording> recordings_;
+    std::set<Tune> expected_;
+    int leg_ = -1;
+    int legsDone_ = 0;
+    int runScene_ = 0;
+    int expectedScene_ = SCENE_STAGE1A;
+    bool stageRunning_ = false;
+    int titleFrames_ = 0;
+    int endingFrames_ = 0;
+    int hurts_ = 0;
+    int legHurts_ = 0;
+    int positionAt60_ = 0;
+    int tuneFailures_ = 0;
+    Tune pendingStop_ = NO_TUNE;
+};
+
+TEST(Route, FromTheTitleThroughEveryDoorAndBossToTheEnding) {
+    RoutePlay play;
+    ASSERT_TRUE(play.loaded());
+    headless::enable();
+    headless::seedRandom(route::kSeed);
+    headless::setFrameHook([&play](int presented) { play.onFrame(presented); });
+    Main::startOverride = Main::Start();
+    delete new Game();
+    headless::setFrameHook(nullptr);
+
+    EXPECT_EQ(play.legsDone(), static_cast<int>(route::legs().size()));
+    EXPECT_EQ(play.endingFrames(), 60);
+    std::printf("route: %d frames, %d hurts given back\n", headless::presentedFrames(),
+                play.hurts());
+}
+
+} // namespace
