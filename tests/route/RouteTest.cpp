@@ -120,12 +120,15 @@ class RoutePlay {
                 ADD_FAILURE() << error;
             } else {
                 EXPECT_EQ(recording.leg, route::legs()[i].name);
+                mapsChanged_ = mapsChanged_ || recording.maps != route::mapsFingerprint();
             }
             recordings_.push_back(recording);
         }
     }
 
     bool loaded() const { return !testing::Test::HasFailure(); }
+    // The map files differ from those the keys were recorded on.
+    bool mapsChanged() const { return mapsChanged_; }
 
     void onFrame(int presented) {
         if (presented > kFrameLimit) {
@@ -321,6 +324,7 @@ class RoutePlay {
     int positionAt60_ = 0;
     int tuneFailures_ = 0;
     Tune pendingStop_ = NO_TUNE;
+    bool mapsChanged_ = false;
 };
 
 TEST(Route, FromTheTitleThroughEveryDoorAndBossToTheEnding) {
@@ -335,6 +339,10 @@ TEST(Route, FromTheTitleThroughEveryDoorAndBossToTheEnding) {
 
     EXPECT_EQ(play.legsDone(), static_cast<int>(route::legs().size()));
     EXPECT_EQ(play.endingFrames(), 60);
+    if (testing::Test::HasFailure() && play.mapsChanged()) {
+        ADD_FAILURE() << "the maps have changed since the route's keys were recorded: record "
+                         "them again with build/duskmarrow-bot --record tests/route";
+    }
     std::printf("route: %d frames, %d hurts given back\n", headless::presentedFrames(),
                 play.hurts());
 }

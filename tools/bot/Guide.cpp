@@ -47,17 +47,8 @@ const char* const kSegments[] = {"1a", "1b", "2a", "2b", "3a", "3b", "3c", "4a"}
 
 // A fingerprint of the twelve map files and the search's grid.
 std::string fingerprint(double step) {
-    unsigned long long hash = 1469598103934665603ULL;
-    for (const levelcheck::Segment& segment : levelcheck::segments()) {
-        std::ifstream in(segment.file, std::ios::binary);
-        char c;
-        while (in.get(c)) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 1099511628211ULL;
-        }
-    }
     std::ostringstream text;
-    text << std::hex << hash << std::dec << " step " << step;
+    text << route::mapsFingerprint() << " step " << step;
     return text.str();
 }
 

@@ -60,6 +60,25 @@ const std::vector<Leg>& legs() {
     return all;
 }
 
+std::string mapsFingerprint() {
+    static const char* const kNames[] = {"1a", "1b", "1c", "2a", "2b", "2c",
+                                         "3a", "3b", "3c", "3d", "4a", "4b"};
+    unsigned long long hash = 1469598103934665603ULL;
+    for (const char* name : kNames) {
+        std::ifstream in(std::string("data/map") + name + ".txt", std::ios::binary);
+        char c;
+        while (in.get(c)) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ULL;
+        }
+        hash ^= 0xff; // files end apart from each other
+        hash *= 1099511628211ULL;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", hash);
+    return text;
+}
+
 std::string fileName(const std::string& folder, int index) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", index + 1);
@@ -72,6 +91,7 @@ bool write(const std::string& path, const Leg& leg, const Recording& recording) 
            "# route test. \"F KEYS\": from the keyboard refresh after the leg's frame F on,\n"
            "# hold KEYS (L left, R right, Z jump, X shoot, D down, - none).\n";
     out << "leg " << leg.name << "\n";
+    out << "maps " << recording.maps << "\n";
     out << "frames " << recording.frames() << "\n";
     out << "hurts " << recording.hurts << "\n";
     int last = -1;
@@ -109,6 +129,8 @@ bool read(const std::string& path, Recording& recording, std::string& error) {
         if (second.empty() || (words >> extra)) return fail("expected two words");
         if (first == "leg") {
             recording.leg = second;
+        } else if (first == "maps") {
+            recording.maps = second;
         } else if (first == "frames" || first == "hurts") {
             char* end = nullptr;
             const long value = std::strtol(second.c_str(), &end, 10);

@@ -49,10 +49,14 @@ const std::vector<Leg>& legs();
 // leaves by the leg's door (or destroys the boss).
 struct Recording {
     std::string leg;
-    int hurts = 0; // hurts the player took on the way (life was kept)
+    std::string maps; // the fingerprint of the map files it was recorded on
+    int hurts = 0;    // hurts the player took on the way (life was kept)
     std::vector<Keys> keys;
     int frames() const { return static_cast<int>(keys.size()); }
 };
+
+// A fingerprint of the twelve map files in data/.
+std::string mapsFingerprint();
 
 // The file of leg number `index` (0-based) in `folder`: "folder/03-1a-back-to-1b.keys".
 std::string fileName(const std::string& folder, int index);

@@ -246,6 +246,7 @@ class Driver {
         (void)game;
         if (!options_.record.empty()) {
             recording_.hurts = runHurts_;
+            recording_.maps = route::mapsFingerprint();
             const std::string path = route::fileName(options_.record, leg_);
             if (stats.runs != 1 || !route::write(path, leg, recording_)) {
                 failure_ = "cannot record leg " + leg.name;
