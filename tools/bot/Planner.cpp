@@ -673,6 +673,8 @@ class Search {
             }
             for (int slotIndex : finished) {
                 const Result& r = shared->slots[slotIndex].result;
+                const Result& parent = nodes_[parentOf[slotIndex]].result;
+                if (r.status == LOST || r.hurts > parent.hurts) ++plan.risky;
                 nodes_.push_back(
                     {parentOf[slotIndex], slotIndex, r, scoreOf(r, rootResult, goal_)});
                 children.push_back(static_cast<int>(nodes_.size()) - 1);
@@ -752,6 +754,7 @@ class Search {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const Result& r = nodes_[*it].result;
             plan.keys.insert(plan.keys.end(), r.keys, r.keys + r.keyCount);
+            if (r.danger >= 0.75) ++plan.closeCalls;
         }
         return plan;
     }

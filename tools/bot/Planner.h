@@ -37,6 +37,8 @@ struct Plan {
     std::vector<route::Keys> keys; // keys to hold from the next frame on, a frame each
     int hurts = 0;                 // hurts on the way
     long tried = 0;                // runs of keys played
+    long risky = 0;                // of those, runs that ended hurt or dead
+    int closeCalls = 0;            // runs of the plan in which an enemy came within 8 pixels
     std::string note;              // why a plan fell short
 };
 

@@ -62,6 +62,8 @@ struct LegStats {
     int hurts = 0;
     int frames = 0;
     long tried = 0;
+    long risky = 0;
+    int closeCalls = 0;
     double seconds = 0;
     std::string note;
 };
@@ -210,6 +212,8 @@ class Driver {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         LegStats& stats = stats_[leg_];
         stats.tried += plan.tried;
+        stats.risky += plan.risky;
+        stats.closeCalls += plan.closeCalls;
         if (!plan.note.empty()) stats.note = plan.note;
         std::fprintf(
             stderr, "duskmarrow-bot:   planned %zu frames from frame %d in %.1f s (%ld runs)%s%s\n",
@@ -290,19 +294,20 @@ std::string reportText(const Options& options, const Driver& driver) {
                   options.record.empty() ? "life points as in the game" : "life kept (recording)",
                   options.seed, options.settings.beam, options.settings.actionFrames);
     text += line;
-    std::snprintf(line, sizeof line, "%-3s %-15s %-8s %5s %6s %6s %6s %7s %9s %8s  %s\n", "#",
-                  "leg", "through", "runs", "lives", "life", "hurts", "frames", "searched",
-                  "seconds", "note");
+    std::snprintf(line, sizeof line, "%-3s %-15s %-8s %5s %6s %6s %6s %6s %7s %9s %6s %8s  %s\n",
+                  "#", "leg", "through", "runs", "lives", "life", "hurts", "close", "frames",
+                  "searched", "risk%", "seconds", "note");
     text += line;
     int lives = 0, life = 0, frames = 0;
     const auto& stats = driver.stats();
     for (size_t i = 0; i < stats.size(); ++i) {
         const LegStats& s = stats[i];
         if (!s.started) continue;
-        std::snprintf(line, sizeof line, "%-3zu %-15s %-8s %5d %6d %6d %6d %7d %9ld %8.0f  %s\n",
-                      i + 1, route::legs()[i].name.c_str(), s.through ? "yes" : "NO", s.runs,
-                      s.livesLost, s.lifeLost, s.hurts, s.frames, s.tried, s.seconds,
-                      s.note.c_str());
+        std::snprintf(line, sizeof line,
+                      "%-3zu %-15s %-8s %5d %6d %6d %6d %6d %7d %9ld %6.1f %8.0f  %s\n", i + 1,
+                      route::legs()[i].name.c_str(), s.through ? "yes" : "NO", s.runs, s.livesLost,
+                      s.lifeLost, s.hurts, s.closeCalls, s.frames, s.tried,
+                      s.tried > 0 ? 100.0 * s.risky / s.tried : 0.0, s.seconds, s.note.c_str());
         text += line;
         lives += s.livesLost;
         life += s.lifeLost;
