@@ -1,8 +1,10 @@
 #include "tools/bot/Planner.h"
 
+#include <poll.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ namespace bot {
 namespace {
 
 constexpr int kMaxAction = 48;
-constexpr int kMaxSlots = 1 << 20;
+constexpr int kMaxSlots = 1 << 22;
 
 enum Status { RUNNING = 0, GOAL = 1, LOST = 2, WRONG_DOOR = 3 };
 
@@ -78,7 +80,9 @@ struct Slot {
 };
 
 struct Shared {
-    pid_t planner; // copies end themselves when the planning process is gone
+    int plannerGone;        // read end of a pipe only the planning process writes to
+    std::atomic<int> epoch; // counts finished searches; older copies end themselves
+    int nextSlot;           // slots are never used twice in a run
     int replayCount;
     route::Keys replay[kMaxReplay]; // the keys of a REPLAY order
     sem_t done;                     // some copy finished its run
@@ -86,6 +90,7 @@ struct Shared {
 };
 
 Shared* shared = nullptr;
+int plannerEnd = -1; // write end of the pipe, held by the planning process only
 
 // The state of this process as a worker (copied into every fork).
 struct Worker {
@@ -104,18 +109,27 @@ struct Worker {
     int aligned = 0;
     double danger = 0;
     bool downHeld = false;
+    int epoch = 0;
     Result result{};
 };
 Worker me;
 
 // Waits for a post; a copy whose planning process has gone ends itself.
+// A copy left over from a finished search, or whose planning process has
+// ended (its end of the pipe is closed), ends itself.
+bool orphaned() {
+    if (shared->epoch.load() != me.epoch) return true;
+    pollfd end = {shared->plannerGone, POLLIN, 0};
+    return poll(&end, 1, 0) > 0;
+}
+
 void waitOn(sem_t* semaphore) {
     while (true) {
         timespec until;
         clock_gettime(CLOCK_REALTIME, &until);
         until.tv_sec += 2;
         if (sem_timedwait(semaphore, &until) == 0) return;
-        if (errno == ETIMEDOUT && me.active && kill(shared->planner, 0) != 0) _exit(0);
+        if (errno == ETIMEDOUT && me.active && orphaned()) _exit(0);
     }
 }
 
@@ -459,10 +473,15 @@ constexpr int kRerootEvery = 8; // steps between two reroots
 
 class Search {
   public:
-    Search(const Goal& goal, const Settings& settings) : goal_(goal), settings_(settings) {}
+    Search(const Goal& goal, const Settings& settings)
+        : goal_(goal), settings_(settings), first_(shared->nextSlot) {}
 
     int newSlot() {
-        const int index = used_++;
+        if (shared->nextSlot >= kMaxSlots) {
+            std::fputs("duskmarrow-bot: out of search slots\n", stderr);
+            std::exit(1);
+        }
+        const int index = shared->nextSlot++;
         Slot& slot = shared->slots[index];
         sem_init(&slot.go, 1, 0);
         sem_init(&slot.taken, 1, 0);
@@ -497,23 +516,12 @@ class Search {
         return true; // a post of a copy already collected: look again
     }
 
-    // Dismisses every copy still alive and waits until they are gone.
+    // Dismisses every copy still alive; any left over end themselves.
     void finish() {
-        for (int i = 0; i < used_; ++i) {
+        for (int i = first_; i < shared->nextSlot; ++i) {
             if (shared->slots[i].alive.load() != 0 && !dismissed_.count(i)) dismiss(i);
         }
-        for (int tries = 0; tries < 20000; ++tries) {
-            bool any = false;
-            for (int i = 0; i < used_ && !any; ++i)
-                any = shared->slots[i].alive.load() != 0;
-            if (!any) break;
-            usleep(500);
-        }
-        for (int i = 0; i < used_; ++i) {
-            sem_destroy(&shared->slots[i].go);
-            sem_destroy(&shared->slots[i].taken);
-        }
-        used_ = 0;
+        shared->epoch.fetch_add(1);
     }
 
     void drop(int slotIndex) {
@@ -603,7 +611,7 @@ class Search {
 
     Plan run() {
         Plan plan;
-        const int root = 0; // slot 0, already reporting
+        const int root = first_; // the first slot, already reporting
         waitOn(&shared->done);
         nodes_.push_back({-1, root, shared->slots[root].result, 0});
         const Result rootResult = nodes_[0].result;
@@ -759,14 +767,12 @@ class Search {
         return plan;
     }
 
-    int used() const { return used_; }
-
   private:
     const Goal& goal_;
     const Settings& settings_;
     std::vector<Node> nodes_;
     std::set<int> dismissed_;
-    int used_ = 0;
+    int first_;
     int baseNode_ = 0;
     int sinceReroot_ = 0;
 };
@@ -797,9 +803,18 @@ void Planner::prepare() {
         std::exit(1);
     }
     shared = static_cast<Shared*>(memory);
-    shared->planner = getpid();
+    int ends[2];
+    if (pipe(ends) != 0) {
+        std::perror("duskmarrow-bot: pipe");
+        std::exit(1);
+    }
+    shared->plannerGone = ends[0];
+    plannerEnd = ends[1];
     sem_init(&shared->done, 1, 0);
-    // Copies are never waited for; let the system take them away.
+    // Copies whose parent copy has ended are handed to this process rather
+    // than to the system's first process, and are never waited for: they are
+    // taken away as soon as they end.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     signal(SIGCHLD, SIG_IGN);
 }
 
@@ -820,7 +835,9 @@ bool Planner::plan(const Goal& goal, const Settings& settings, Plan& plan) {
     while (sem_trywait(&shared->done) == 0) {
     }
     if (fork() == 0) {
+        close(plannerEnd); // only the planning process holds it
         me.active = true;
+        me.epoch = shared->epoch.load();
         me.slot = root;
         // Copies draw nothing: the pictures cost time and change nothing.
         Graphic* graphic = obj.services.graphic;
