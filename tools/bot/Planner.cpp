@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -530,9 +531,15 @@ class Search {
         dismissed_.insert(slotIndex);
     }
 
-    // Lets a state's copy go, unless the replays start from it.
+    // Lets a state's copy go, unless the replays start from it or it is
+    // kept to go back to.
     void release(int node) {
-        if (node != baseNode_) drop(nodes_[node].slot);
+        if (node != baseNode_ && !pinned_.count(node)) drop(nodes_[node].slot);
+    }
+
+    void unpin(int node) {
+        pinned_.erase(node);
+        release(node);
     }
 
     // The keys from node `from` down to its descendant `to`.
@@ -596,7 +603,7 @@ class Search {
             if (slot < 0) return;
             const int oldBase = baseNode_;
             baseNode_ = ancestor;
-            drop(nodes_[oldBase].slot);
+            release(oldBase);
             drop(nodes_[ancestor].slot);
             nodes_[ancestor].slot = slot;
         }
@@ -624,8 +631,12 @@ class Search {
             std::vector<int> running, finished;
             std::map<int, int> parentOf; // slot -> node of its parent
             // On the guide's own track, its keys are tried first: when they
-            // go on without a hurt, nothing else needs trying.
-            if (beam.size() >= 1 && nodes_[beam[0]].result.onGuide >= 0) {
+            // go on without a hurt, nothing else needs trying. The last few
+            // states on the way are kept: when the guide's keys run into a
+            // hurt (a few pixels off the guide can be enough), the search
+            // goes back to the oldest of them and searches that stretch.
+            if (beam.size() >= 1 && nodes_[beam[0]].result.onGuide >= 0 &&
+                nodes_[beam[0]].result.frame >= fastPathFrom_) {
                 const int b = beam[0];
                 const int child = newSlot();
                 parentOf[child] = b;
@@ -641,6 +652,12 @@ class Search {
                 const Result& r = shared->slots[child].result;
                 if ((r.status == GOAL || (r.status == RUNNING && r.onGuide >= 0)) &&
                     r.hurts == nodes_[b].result.hurts) {
+                    pinned_.insert(b);
+                    checkpoints_.push_back(b);
+                    while (checkpoints_.size() > 3) {
+                        unpin(checkpoints_.front());
+                        checkpoints_.pop_front();
+                    }
                     for (int other : beam)
                         release(other);
                     nodes_.push_back({b, child, r, scoreOf(r, rootResult, goal_)});
@@ -657,7 +674,26 @@ class Search {
                     }
                     continue;
                 }
+                const bool hurt = r.status == LOST || r.hurts > nodes_[b].result.hurts;
+                if (hurt && !checkpoints_.empty() && checkpoints_.front() != b) {
+                    const int back = checkpoints_.front();
+                    fastPathFrom_ = r.frame + settings_.actionFrames;
+                    drop(child);
+                    for (int other : beam)
+                        release(other);
+                    for (int c : checkpoints_) {
+                        if (c != back) unpin(c);
+                    }
+                    checkpoints_.clear();
+                    pinned_.erase(back);
+                    beam = {back};
+                    continue;
+                }
             }
+            // Off the guide's track the kept states are let go.
+            for (int c : checkpoints_)
+                unpin(c);
+            checkpoints_.clear();
             for (int b : beam) {
                 // Every run from this state at once; then the state is let go.
                 const std::vector<int> actions =
@@ -775,6 +811,9 @@ class Search {
     int first_;
     int baseNode_ = 0;
     int sinceReroot_ = 0;
+    std::deque<int> checkpoints_; // the last states on the guide's track, oldest first
+    std::set<int> pinned_;        // states whose copies are kept
+    int fastPathFrom_ = 0;        // the guide's keys are tried again from this frame on
 };
 
 } // namespace
