@@ -544,6 +544,7 @@ class Search {
 
     // The keys from node `from` down to its descendant `to`.
     std::vector<route::Keys> keysBetween(int from, int to) const {
+        if (!isAncestor(from, to)) return {};
         std::vector<int> chain;
         for (int n = to; n != from; n = nodes_[n].parent)
             chain.push_back(n);
@@ -686,6 +687,12 @@ class Search {
                     }
                     checkpoints_.clear();
                     pinned_.erase(back);
+                    // Replays must start from an ancestor of the beam.
+                    if (baseNode_ != back && isAncestor(back, baseNode_)) {
+                        const int oldBase = baseNode_;
+                        baseNode_ = back;
+                        release(oldBase);
+                    }
                     beam = {back};
                     continue;
                 }
