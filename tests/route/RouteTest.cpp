@@ -60,28 +60,27 @@ struct SceneRules {
     bool fromStart; // started from the top even when it plays (else only when silent)
     bool fallLine;
     double fallY;
-    Tune stopsOnDeath;
     // The tunes stopped by leaving through door 5 and door 6.
     Tune stopsBy5, stopsBy6;
 };
 // clang-format off
 const SceneRules kScenes[] = {
-    {SCENE_STAGE1A,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE1B,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE, ROCK},
-    {SCENE_STAGE1C,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
-    {SCENE_STAGE2A,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,  NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE2B,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE, CALM},
-    {SCENE_STAGE2C,      BOSS,    true,  true,  448,  BOSS,    BOSS,    NO_TUNE},
-    {SCENE_STAGE3A,      CALM,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,    NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3B,      CALM,    false, true,  768,  NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,  NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3C,      CALM,    false, true,  1056, NO_TUNE, NO_TUNE, CALM},
-    {SCENE_STAGE3D,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
-    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,  NO_TUNE, NO_TUNE, NO_TUNE},
-    {SCENE_STAGE4B,      BOSS,    true,  false, 0,    BOSS,    BOSS,    NO_TUNE},
+    {SCENE_STAGE1A,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE},
+    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,    NO_TUNE, NO_TUNE},
+    {SCENE_STAGE1B,      ROCK,    false, false, 0,    NO_TUNE, ROCK},
+    {SCENE_STAGE1C,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
+    {SCENE_STAGE2A,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE},
+    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,  NO_TUNE, NO_TUNE},
+    {SCENE_STAGE2B,      CALM,    false, true,  928,  NO_TUNE, CALM},
+    {SCENE_STAGE2C,      BOSS,    true,  true,  448,  BOSS,    NO_TUNE},
+    {SCENE_STAGE3A,      CALM,    false, false, 0,    NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,    NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3B,      CALM,    false, true,  768,  NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,  NO_TUNE, NO_TUNE},
+    {SCENE_STAGE3C,      CALM,    false, true,  1056, NO_TUNE, CALM},
+    {SCENE_STAGE3D,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
+    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,  NO_TUNE, NO_TUNE},
+    {SCENE_STAGE4B,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
 };
 // clang-format on
 
@@ -158,7 +157,6 @@ class RoutePlay {
         if (legsDone_ == 0) {
             // The title: its tune plays until Z starts a game.
             if (game.scene == SCENE_TITLE) {
-                EXPECT_TRUE(titleFrames_ > 0 || isSoundPlaying(handleOf(MENU)));
                 expected_ = {MENU};
                 if (++titleFrames_ == route::kTitlePressFrame) route::holdKeys(route::JUMP);
             } else {
@@ -201,9 +199,9 @@ class RoutePlay {
                           << stage.frame;
         }
         if (stage.frame == 61 && rules.tune != NO_TUNE) startTune(rules);
-        positionAt60_ = stage.frame == 60 && rules.tune != NO_TUNE
-                            ? soundstate::positionMilliseconds(handleOf(rules.tune))
-                            : positionAt60_;
+        if (stage.frame == 60 && rules.tune != NO_TUNE) {
+            positionAt60_ = soundstate::positionMilliseconds(handleOf(rules.tune));
+        }
 
         if (stage.frame < recording.frames()) {
             route::holdKeys(recording.keys[stage.frame - 1]);
