@@ -3,8 +3,12 @@
 // planning its keys with a beam search in the real game, and reports per leg
 // whether it got through and what it cost. With --record it keeps life points
 // after hurts and writes the keys of every leg for the route test.
+#include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <typeinfo>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,8 @@
 #include "tools/bot/Guide.h"
 #include "tools/bot/Planner.h"
 #include "tools/bot/Route.h"
+#include "world/Enemy.h"
+#include "world/Map.h"
 
 namespace {
 
@@ -41,7 +47,9 @@ const char* const kUsage =
     "  --jobs J        copies of the game playing at once (default 2)\n"
     "  --seed S        seed of the random numbers (default 1)\n"
     "  --guides FILE   cache of the level checker's paths (default out/bot/guides.txt)\n"
-    "  --verbose       show the search's progress\n";
+    "  --verbose       show the search's progress\n"
+    "  --replay DIR    play the recorded keys in DIR again and tell where each hurt\n"
+    "                  happened and what caused it\n";
 
 struct Options {
     std::string report = "out/bot/report.txt";
@@ -286,6 +294,91 @@ class Driver {
     std::string failure_;
 };
 
+// Plays recorded legs again (with life points kept, as they were recorded) and
+// tells where every hurt happened and what caused it.
+class Replayer {
+  public:
+    explicit Replayer(const std::string& folder) {
+        for (size_t i = 0; i < route::legs().size(); ++i) {
+            route::Recording recording;
+            if (!route::read(route::fileName(folder, static_cast<int>(i)), recording, error_))
+                break;
+            recordings_.push_back(recording);
+        }
+    }
+
+    const std::string& error() const { return error_; }
+
+    void onFrame() {
+        const bot::Frame frame = bot::observeFrame(true);
+        const Main& game = *obj.services.main;
+        route::holdKeys(0);
+        if (!frame.inStage) {
+            if (game.scene == SCENE_TITLE && ++titleFrames_ == route::kTitlePressFrame)
+                route::holdKeys(route::JUMP);
+            if (game.scene == SCENE_ENDING && ++endingFrames_ == 45) {
+                std::printf("the ending picture shows\n");
+                headless::closeWindow();
+            }
+            return;
+        }
+        if (frame.stageFrame == 1 && ++leg_ >= static_cast<int>(recordings_.size())) {
+            std::printf("no keys for leg %d\n", leg_ + 1);
+            headless::closeWindow();
+            return;
+        }
+        const route::Recording& recording = recordings_[leg_];
+        const Player& p = *obj.currentPlayer;
+        if (frame.hurt) {
+            std::printf("leg %d %s, frame %d: hurt at (%.0f, %.0f) by %s\n", leg_ + 1,
+                        recording.leg.c_str(), frame.stageFrame, p.x, p.y, hurtCause(p).c_str());
+        }
+        if (frame.dead)
+            std::printf("leg %d %s, frame %d: died\n", leg_ + 1, recording.leg.c_str(),
+                        frame.stageFrame);
+        if (frame.left) {
+            std::printf("leg %d %s: left by door %d after %d frames (recorded: %d)\n", leg_ + 1,
+                        recording.leg.c_str(), frame.exitCode, frame.stageFrame,
+                        recording.frames());
+        }
+        if (frame.stageFrame <= recording.frames())
+            route::holdKeys(recording.keys[frame.stageFrame - 1]);
+    }
+
+  private:
+    // What touched the player: spikes under its box, or the nearest enemy box
+    // (which may have moved on a little after its own update).
+    static std::string hurtCause(const Player& p) {
+        bool flags[kTileCodes];
+        obj.currentMap->queryTiles(flags, p.x, p.y, 32, 32);
+        if (flags[TILE_SPIKES]) return "spikes";
+        const Enemy* nearest = nullptr;
+        double gap = 1e9;
+        for (const Enemy* e : obj.enemyRegistry) {
+            const double dx = std::max({e->x - (p.x + 28), (p.x + 4) - (e->x + e->w), 0.0});
+            const double dy = std::max({e->y - (p.y + 32), p.y - (e->y + e->h), 0.0});
+            if (std::max(dx, dy) < gap) {
+                gap = std::max(dx, dy);
+                nearest = e;
+            }
+        }
+        if (nearest == nullptr) return "nothing left in the registry";
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*nearest).name(), nullptr, nullptr, &status);
+        char text[160];
+        std::snprintf(text, sizeof text, "%s at (%.0f, %.0f), %.0f pixels away now",
+                      status == 0 ? name : "an enemy", nearest->x, nearest->y, gap);
+        std::free(name);
+        return text;
+    }
+
+    std::vector<route::Recording> recordings_;
+    std::string error_;
+    int leg_ = -1;
+    int titleFrames_ = 0;
+    int endingFrames_ = 0;
+};
+
 std::string reportText(const Options& options, const Driver& driver) {
     std::string text;
     char line[512];
@@ -346,6 +439,19 @@ int main(int argc, char** argv) {
         if (arg == "--verbose") {
             options.settings.verbose = true;
             continue;
+        }
+        if (arg == "--replay" && i + 1 < argc) {
+            Replayer replayer(argv[i + 1]);
+            if (!replayer.error().empty()) {
+                std::fprintf(stderr, "duskmarrow-bot: %s\n", replayer.error().c_str());
+                return 1;
+            }
+            headless::enable();
+            headless::seedRandom(route::kSeed);
+            headless::setFrameHook([&replayer](int) { replayer.onFrame(); });
+            delete new Game();
+            headless::setFrameHook(nullptr);
+            return 0;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "duskmarrow-bot: %s needs a value\n%s", arg.c_str(), kUsage);
