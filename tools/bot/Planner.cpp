@@ -722,6 +722,10 @@ class Search {
                     }
                 }
             }
+            // In the order the runs were ordered, not the order the copies
+            // happened to finish in: equal scores then fall the same way in
+            // every search.
+            std::sort(finished.begin(), finished.end());
             for (int slotIndex : finished) {
                 const Result& r = shared->slots[slotIndex].result;
                 const Result& parent = nodes_[parentOf[slotIndex]].result;
