@@ -337,9 +337,12 @@ TEST(Route, FromTheTitleThroughEveryDoorAndBossToTheEnding) {
 
     EXPECT_EQ(play.legsDone(), static_cast<int>(route::legs().size()));
     EXPECT_EQ(play.endingFrames(), 60);
-    if (testing::Test::HasFailure() && play.mapsChanged()) {
-        ADD_FAILURE() << "the maps have changed since the route's keys were recorded: record "
-                         "them again with build/duskmarrow-bot --record tests/route";
+    if (testing::Test::HasFailure()) {
+        ADD_FAILURE() << (play.mapsChanged() ? "the maps have changed since the route's keys "
+                                               "were recorded. "
+                                             : "")
+                      << "If the game was meant to change, record the route again with "
+                         "build/duskmarrow-bot --record tests/route (see tools/bot/README.md).";
     }
     std::printf("route: %d frames, %d hurts given back\n", headless::presentedFrames(),
                 play.hurts());
