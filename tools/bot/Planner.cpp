@@ -38,7 +38,7 @@ namespace {
 constexpr int kMaxAction = 48;
 constexpr int kMaxSlots = 1 << 22;
 
-enum Status { RUNNING = 0, GOAL = 1, LOST = 2, WRONG_DOOR = 3 };
+enum Status { RUNNING = 0, GOAL = 1, LOST = 2, WRONG_DOOR = 3, CRASHED = 4 };
 
 // What a copy of the game reports at the end of one run of keys.
 struct Result {
@@ -298,6 +298,16 @@ bool shotUseful() {
     return false;
 }
 
+// A copy that crashes says so at once instead of leaving the search waiting.
+void reportCrash(int signal) {
+    Slot& slot = shared->slots[me.slot];
+    slot.result.status = CRASHED;
+    slot.result.frame = signal;
+    slot.finished.store(1);
+    sem_post(&shared->done);
+    _exit(128 + signal);
+}
+
 void fillResult(int status) {
     Result& r = me.result;
     r = Result{};
@@ -441,6 +451,7 @@ struct Node {
 };
 
 double scoreOf(const Result& r, const Result& root, const Goal& goal) {
+    if (r.status == CRASHED) return -2e12;
     if (r.status == LOST || r.status == WRONG_DOOR) return -1e12 + r.frame;
     if (r.status == GOAL) return 1e12 - 1e6 * r.hurts - r.frame;
     double score = -400.0 * r.hurts - 60.0 * r.danger;
@@ -694,6 +705,7 @@ class Search {
                         release(oldBase);
                     }
                     beam = {back};
+                    best = back;
                     continue;
                 }
             }
@@ -730,6 +742,13 @@ class Search {
                 const Result& r = shared->slots[slotIndex].result;
                 const Result& parent = nodes_[parentOf[slotIndex]].result;
                 if (r.status == LOST || r.hurts > parent.hurts) ++plan.risky;
+                if (r.status == CRASHED) {
+                    std::fprintf(stderr,
+                                 "duskmarrow-bot: a copy of the game crashed (signal %d) in "
+                                 "the run after frame %d, player at (%.1f, %.1f)\n",
+                                 r.frame, parent.frame, parent.x, parent.y);
+                    ++plan.crashes;
+                }
                 nodes_.push_back(
                     {parentOf[slotIndex], slotIndex, r, scoreOf(r, rootResult, goal_)});
                 children.push_back(static_cast<int>(nodes_.size()) - 1);
@@ -769,10 +788,10 @@ class Search {
             for (int c : children) {
                 if (!kept.count(c)) drop(nodes_[c].slot);
             }
-            if (!children.empty() && nodes_[children[0]].score > nodes_[best].score)
-                best = children[0];
             if (goalNode >= 0) break;
             beam = next;
+            // Without a goal, the plan ends at the best state of the last step.
+            if (!beam.empty()) best = beam[0];
             if (++sinceReroot_ >= kRerootEvery) {
                 sinceReroot_ = 0;
                 reroot(beam);
@@ -886,6 +905,8 @@ bool Planner::plan(const Goal& goal, const Settings& settings, Plan& plan) {
     }
     if (fork() == 0) {
         close(plannerEnd); // only the planning process holds it
+        for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            signal(fatal, reportCrash);
         me.active = true;
         me.epoch = shared->epoch.load();
         me.slot = root;

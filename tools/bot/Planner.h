@@ -39,6 +39,7 @@ struct Plan {
     long tried = 0;                // runs of keys played
     long risky = 0;                // of those, runs that ended hurt or dead
     int closeCalls = 0;            // runs of the plan in which an enemy came within 8 pixels
+    int crashes = 0;               // copies of the game that crashed during the search
     std::string note;              // why a plan fell short
 };
 

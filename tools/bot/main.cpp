@@ -126,6 +126,21 @@ class Driver {
     const std::vector<LegStats>& stats() const { return stats_; }
     int legIndex() const { return leg_; }
     std::string failure() const { return failure_; }
+    int gameOvers() const { return gameOvers_; }
+
+    // The leg to start a new game at after a game over, or -1.
+    int resumeAt() const { return resumeAt_; }
+    // Starts over at a leg, in a new game that begins at its scene.
+    void resume(int leg) {
+        leg_ = leg;
+        resumeAt_ = -1;
+        finished_ = false;
+        titlePressed_ = true;
+        plan_.clear();
+        position_ = 0;
+        plans_ = 0;
+        lastLife_ = 3;
+    }
 
   private:
     void outsideStage(const Main& game) {
@@ -138,7 +153,10 @@ class Driver {
             return;
         }
         if (game.scene == SCENE_TITLE && titlePressed_ && leg_ >= 0 && stats_[leg_].started) {
-            failure_ = "game over in leg " + route::legs()[leg_].name;
+            stats_[leg_].note = "game over";
+            gameOvers_ += 1;
+            // The report goes on with the next leg, started at its scene.
+            if (options_.record.empty() && leg_ < options_.to) resumeAt_ = leg_ + 1;
             finish();
         }
         if (game.scene == SCENE_ENDING && ++endingFrames_ >= 60) finish();
@@ -223,6 +241,7 @@ class Driver {
         stats.risky += plan.risky;
         stats.closeCalls += plan.closeCalls;
         if (!plan.note.empty()) stats.note = plan.note;
+        if (plan.crashes > 0) stats.note = std::to_string(plan.crashes) + " crashes of the game";
         std::fprintf(
             stderr, "duskmarrow-bot:   planned %zu frames from frame %d in %.1f s (%ld runs)%s%s\n",
             plan.keys.size(), frame.stageFrame, seconds, plan.tried,
@@ -282,6 +301,8 @@ class Driver {
     bool titlePressed_ = false;
     int titleFrames_ = 0;
     bool finished_ = false;
+    int resumeAt_ = -1;
+    int gameOvers_ = 0;
     int endingFrames_ = 0;
     int plans_ = 0;
     int runHurts_ = 0;
@@ -412,6 +433,10 @@ std::string reportText(const Options& options, const Driver& driver) {
     text += line;
     if (!driver.failure().empty()) {
         text += "result: " + driver.failure() + "\n";
+    } else if (driver.gameOvers() > 0) {
+        text += "result: " + std::to_string(driver.gameOvers()) +
+                " game over(s); after each, the next leg was played in a new game at its "
+                "scene with three lives\n";
     } else if (driver.reachedEnding()) {
         text += "result: reached the ending picture\n";
     } else {
@@ -514,15 +539,22 @@ int main(int argc, char** argv) {
     if (!options.record.empty()) mkdir(options.record.c_str(), 0777);
 
     bot::Planner::prepare();
-    headless::enable();
-    headless::seedRandom(options.seed);
     Driver driver(options, guides);
-    headless::setFrameHook([&driver](int) { driver.onFrame(); });
-    Main::Start start;
-    if (options.from > 0) start.scene = route::legs()[options.from].scene;
-    Main::startOverride = start;
-    delete new Game();
-    headless::setFrameHook(nullptr);
+    int from = options.from;
+    while (true) {
+        headless::enable();
+        headless::seedRandom(options.seed);
+        headless::setFrameHook([&driver](int) { driver.onFrame(); });
+        Main::Start start;
+        if (from > 0) start.scene = route::legs()[from].scene;
+        Main::startOverride = start;
+        delete new Game();
+        headless::setFrameHook(nullptr);
+        from = driver.resumeAt();
+        if (from < 0) break;
+        std::fprintf(stderr, "duskmarrow-bot: game over; a new game starts at leg %d\n", from + 1);
+        driver.resume(from);
+    }
 
     const std::string text = reportText(options, driver);
     std::fputs(text.c_str(), stdout);
@@ -532,5 +564,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "duskmarrow-bot: cannot write %s\n", options.report.c_str());
         return 1;
     }
-    return driver.failure().empty() ? 0 : 1;
+    return driver.failure().empty() && driver.gameOvers() == 0 ? 0 : 1;
 }
