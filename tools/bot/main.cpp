@@ -76,6 +76,32 @@ struct LegStats {
     std::string note;
 };
 
+// What touched the player: spikes under its box, or the nearest enemy box
+// (which may have moved on a little after its own update).
+std::string hurtCause(const Player& p) {
+    bool flags[kTileCodes];
+    obj.currentMap->queryTiles(flags, p.x, p.y, 32, 32);
+    if (flags[TILE_SPIKES]) return "spikes";
+    const Enemy* nearest = nullptr;
+    double gap = 1e9;
+    for (const Enemy* e : obj.enemyRegistry) {
+        const double dx = std::max({e->x - (p.x + 28), (p.x + 4) - (e->x + e->w), 0.0});
+        const double dy = std::max({e->y - (p.y + 32), p.y - (e->y + e->h), 0.0});
+        if (std::max(dx, dy) < gap) {
+            gap = std::max(dx, dy);
+            nearest = e;
+        }
+    }
+    if (nearest == nullptr) return "nothing left in the registry";
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*nearest).name(), nullptr, nullptr, &status);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s at (%.0f, %.0f), %.0f pixels away now",
+                  status == 0 ? name : "an enemy", nearest->x, nearest->y, gap);
+    std::free(name);
+    return text;
+}
+
 class Driver {
   public:
     Driver(const Options& options, const bot::Guides& guides) : options_(options), guides_(guides) {
@@ -106,6 +132,15 @@ class Driver {
             stats.hurts += 1;
             runHurts_ += 1;
             stats.lifeLost += 1;
+            const Player& p = *obj.currentPlayer;
+            incident(frame, "hurt at (" + std::to_string(static_cast<int>(p.x)) + ", " +
+                                std::to_string(static_cast<int>(p.y)) + ") by " + hurtCause(p));
+        }
+        if (frame.dead) {
+            incident(frame, frame.hurt
+                                ? "died of the hurt"
+                                : "fell below the line at x " +
+                                      std::to_string(static_cast<int>(obj.currentPlayer->x)));
         }
         if (frame.dead || frame.left) {
             route::holdKeys(0);
@@ -124,6 +159,7 @@ class Driver {
     bool done() const { return finished_; }
     bool reachedEnding() const { return endingFrames_ > 0; }
     const std::vector<LegStats>& stats() const { return stats_; }
+    const std::vector<std::string>& incidents() const { return incidents_; }
     int legIndex() const { return leg_; }
     std::string failure() const { return failure_; }
     int gameOvers() const { return gameOvers_; }
@@ -202,6 +238,15 @@ class Driver {
         default:
             return scene;
         }
+    }
+
+    // Keeps a line on where the player was hurt or died, for the report.
+    void incident(const bot::Frame& frame, const std::string& what) {
+        const route::Leg& leg = route::legs()[leg_];
+        incidents_.push_back("leg " + std::to_string(leg_ + 1) + " " + leg.name + ", run " +
+                             std::to_string(stats_[leg_].runs) + ", frame " +
+                             std::to_string(frame.stageFrame) + ": " + what);
+        std::fprintf(stderr, "duskmarrow-bot:   %s\n", incidents_.back().c_str());
     }
 
     bool makePlan(const bot::Frame& frame) {
@@ -297,6 +342,7 @@ class Driver {
     const Options& options_;
     const bot::Guides& guides_;
     std::vector<LegStats> stats_;
+    std::vector<std::string> incidents_;
     int leg_ = 0;
     bool titlePressed_ = false;
     int titleFrames_ = 0;
@@ -367,32 +413,6 @@ class Replayer {
     }
 
   private:
-    // What touched the player: spikes under its box, or the nearest enemy box
-    // (which may have moved on a little after its own update).
-    static std::string hurtCause(const Player& p) {
-        bool flags[kTileCodes];
-        obj.currentMap->queryTiles(flags, p.x, p.y, 32, 32);
-        if (flags[TILE_SPIKES]) return "spikes";
-        const Enemy* nearest = nullptr;
-        double gap = 1e9;
-        for (const Enemy* e : obj.enemyRegistry) {
-            const double dx = std::max({e->x - (p.x + 28), (p.x + 4) - (e->x + e->w), 0.0});
-            const double dy = std::max({e->y - (p.y + 32), p.y - (e->y + e->h), 0.0});
-            if (std::max(dx, dy) < gap) {
-                gap = std::max(dx, dy);
-                nearest = e;
-            }
-        }
-        if (nearest == nullptr) return "nothing left in the registry";
-        int status = 0;
-        char* name = abi::__cxa_demangle(typeid(*nearest).name(), nullptr, nullptr, &status);
-        char text[160];
-        std::snprintf(text, sizeof text, "%s at (%.0f, %.0f), %.0f pixels away now",
-                      status == 0 ? name : "an enemy", nearest->x, nearest->y, gap);
-        std::free(name);
-        return text;
-    }
-
     std::vector<route::Recording> recordings_;
     std::string error_;
     int leg_ = -1;
@@ -441,6 +461,11 @@ std::string reportText(const Options& options, const Driver& driver) {
         text += "result: reached the ending picture\n";
     } else {
         text += "result: stopped after leg " + std::to_string(options.to + 1) + "\n";
+    }
+    if (!driver.incidents().empty()) {
+        text += "\nwhere the player was hurt or died:\n";
+        for (const std::string& incident : driver.incidents())
+            text += "  " + incident + "\n";
     }
     return text;
 }
