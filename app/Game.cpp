@@ -5,6 +5,7 @@
 #include "assets/Graphic.h"
 #include "assets/Input.h"
 #include "assets/Sound.h"
+#include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "world/File.h"
 
@@ -15,10 +16,7 @@ Game::Game() {
     platformInit();
     setDrawTarget(-2);
 
-    new File();
-    new Graphic();
-    new Sound();
-    new Input();
+    createServices();
     delete new Main();
 
     // Freeing a service only returns its memory; handles go with platformEnd.
@@ -27,4 +25,24 @@ Game::Game() {
     delete obj.services.sound;
     delete obj.services.input;
     platformEnd();
+}
+
+void Game::createServices() {
+    new File();
+    new Graphic();
+    new Sound();
+    new Input();
+}
+
+Main& Game::startHeadless() {
+    static Main* game = nullptr;
+    if (game != nullptr) return *game;
+    headless::enable();
+    platformInit();
+    setDrawTarget(-2);
+    createServices();
+    Main::Start start;
+    start.runSceneLoop = false;
+    game = new Main(start);
+    return *game;
 }

@@ -7,14 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Game.h"
 #include "app/Main.h"
-#include "app/Obj.h"
-#include "assets/Graphic.h"
-#include "assets/Input.h"
-#include "assets/Sound.h"
 #include "platform/Headless.h"
 #include "platform/Platform.h"
-#include "world/File.h"
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
@@ -22,16 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: duskmarrow-bench [frames]\n");
         return 2;
     }
-    headless::enable();
-    platformInit();
-    setDrawTarget(-2);
-    new File();
-    new Graphic();
-    new Sound();
-    new Input();
-    Main::Start start;
-    start.runSceneLoop = false;
-    Main& game = *new Main(start);
+    Main& game = Game::startHeadless();
 
     std::printf("%-8s %8s %12s %10s\n", "scene", "frames", "ms/frame", "fps");
     double worst = 0;

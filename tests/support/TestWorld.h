@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Graphic.h"
@@ -25,19 +26,7 @@ namespace testworld {
 
 // Starts the headless platform and the services once per test program.
 inline void startServices() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    headless::enable();
-    platformInit();
-    setDrawTarget(-2);
-    new File();
-    new Graphic();
-    new Sound();
-    new Input();
-    Main::Start start;
-    start.runSceneLoop = false;
-    new Main(start);
+    Game::startHeadless();
 }
 
 // Writes the bytes to a fresh file and returns an open read handle to it.

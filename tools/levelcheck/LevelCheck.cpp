@@ -11,16 +11,13 @@
 #include <utility>
 
 #include "Search.h"
+#include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
-#include "assets/Graphic.h"
 #include "assets/Input.h"
-#include "assets/Sound.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
-#include "world/File.h"
 #include "world/Map.h"
 
 namespace levelcheck {
@@ -557,17 +554,7 @@ void Checker::search(const Options& options) {
 } // namespace
 
 void startServices() {
-    if (obj.services.main != nullptr) return;
-    headless::enable();
-    platformInit();
-    setDrawTarget(-2);
-    new File();
-    new Graphic();
-    new Sound();
-    new Input();
-    Main::Start start;
-    start.runSceneLoop = false;
-    new Main(start);
+    Game::startHeadless();
 }
 
 Grid readGrid(const std::string& path, int columns, int rows) {
@@ -600,7 +587,7 @@ Report check(const Segment& segment, const Grid& grid, const Options& options) {
     return report;
 }
 
-int replay(const Segment& segment, const Grid& grid, const Route& route) {
+int replay(const Segment& segment, const Grid& grid, const Route& route, bool backwards) {
     startServices();
     Segment one = segment;
     one.starts = {segment.starts.at(route.start)};
@@ -626,6 +613,15 @@ int replay(const Segment& segment, const Grid& grid, const Route& route) {
         input.keys[KEY_X] = keys.x;
         input.keys[KEY_DOWN] = keys.down;
         // The update walk of the frame loop: the map, the player and its shots.
+        if (backwards) {
+            // A shot made in this walk is not updated until the next one, as
+            // when it lands before the cursor in the game's walk.
+            const std::vector<All*> objects(obj.objectRegistry.rbegin(), obj.objectRegistry.rend());
+            for (All* object : objects) {
+                if (obj.objectRegistry.count(object) != 0) object->update();
+            }
+            return;
+        }
         stage.cursor = obj.objectRegistry.begin();
         while (stage.cursor != obj.objectRegistry.end()) {
             All* object = *stage.cursor;
