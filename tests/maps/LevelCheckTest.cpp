@@ -16,7 +16,8 @@ using levelcheck::Segment;
 class SegmentMaps : public ::testing::TestWithParam<std::string> {};
 
 // Every rule holds on every segment, and each route the search found really
-// takes the player out through its door when played frame by frame.
+// takes the player out through its door when played frame by frame, whether
+// the player is updated before or after its shots.
 TEST_P(SegmentMaps, KeepEveryRule) {
     levelcheck::startServices();
     const Segment& segment = *levelcheck::findSegment(GetParam());
@@ -27,8 +28,11 @@ TEST_P(SegmentMaps, KeepEveryRule) {
         ASSERT_TRUE(goal.met) << goal.name;
         if (goal.name.rfind("door ", 0) != 0) continue;
         const int code = std::stoi(goal.name.substr(5));
-        EXPECT_EQ(levelcheck::replay(segment, grid, goal.route), code)
-            << goal.name << " from start " << goal.start;
+        for (bool backwards : {false, true}) {
+            EXPECT_EQ(levelcheck::replay(segment, grid, goal.route, backwards), code)
+                << goal.name << " from start " << goal.start
+                << (backwards ? ", objects updated backwards" : "");
+        }
     }
 }
 
@@ -106,6 +110,7 @@ TEST(LevelRules, AShotOpensACrackedPassageAndTheRouteReplays) {
         shoots = shoots || keys.x;
     EXPECT_TRUE(shoots);
     EXPECT_EQ(levelcheck::replay(segment, grid, route), 5);
+    EXPECT_EQ(levelcheck::replay(segment, grid, route, true), 5);
     ASSERT_EQ(report.breakable.size(), 1u);
     EXPECT_EQ(report.breakable[0].column, 6);
     EXPECT_EQ(report.breakable[0].row, 8);

@@ -146,7 +146,10 @@ Report check(const Segment& segment, const Grid& grid, const Options& options = 
 // Plays a route on the grid with the real Player and its shots, frame by frame,
 // after one frame with no keys (the stage's first), then presses Down; returns
 // the exit code that the player set (-1 for none, or when it was hurt or fell).
-int replay(const Segment& segment, const Grid& grid, const Route& route);
+// The game updates its objects in the order of their addresses, which differs
+// from run to run; `backwards` walks them in the opposite order, so that a
+// route can be tried with the player updated both before and after its shots.
+int replay(const Segment& segment, const Grid& grid, const Route& route, bool backwards = false);
 
 // The report as readable lines, one per failure and goal.
 std::string describe(const Report& report);

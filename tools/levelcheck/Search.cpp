@@ -87,6 +87,8 @@ constexpr int kChildrenPerLayer = 6;
 // How far from a freshly broken block a state keeps its own world's visited set.
 constexpr double kNearX = 32 * 10;
 constexpr double kNearY = 32 * 6;
+// The farthest the player moves in one frame (full running speed).
+constexpr double kLongestStep = 4;
 
 } // namespace
 
@@ -184,7 +186,7 @@ unsigned long long Search::key(const PlayerState& s) const {
            static_cast<unsigned long long>(s.facingRight && standing(s)) << 54;
 }
 
-bool Search::shotWouldBreak(const PlayerState& s) const {
+bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
     // The shot's 16 x 16 box starts at (x + 8, y + 8) and moves 16 pixels before
     // each tile test, as the real shot does.
     const double sy = s.y + 8;
@@ -198,21 +200,29 @@ bool Search::shotWouldBreak(const PlayerState& s) const {
         const int c0 = static_cast<int>(sx) / 32;
         const int c1 = static_cast<int>(std::ceil(sx + 16) - 1) / 32;
         bool hit = false, breaks = false;
+        int nearColumn = s.facingRight ? c1 : c0;
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 const int code = map_->tileAt(c, r);
-                if (solidCode(code)) hit = true;
+                if (solidCode(code)) {
+                    hit = true;
+                    nearColumn = s.facingRight ? std::min(nearColumn, c) : std::max(nearColumn, c);
+                }
                 if (code == 2) breaks = true;
             }
         }
-        if (hit) return breaks;
+        if (hit) {
+            gap = s.facingRight ? 32.0 * nearColumn - (s.x + 32) : s.x - 32.0 * (nearColumn + 1);
+            return breaks;
+        }
     }
     return false;
 }
 
 void Search::tryShot(int node) {
     const PlayerState s = nodes_[node].state;
-    if (!standing(s) || s.shotCooldown != 0 || !shotWouldBreak(s)) return;
+    double gap = 0;
+    if (!standing(s) || s.shotCooldown != 0 || !shotWouldBreak(s, gap)) return;
     if (static_cast<int>(layers_.size()) >= options_.maxLayers) return;
 
     Keys fire;
@@ -220,8 +230,13 @@ void Search::tryShot(int node) {
     PlayerState after;
     int exitCode = -1;
     // The shooter must still stand after the shot, so that its world starts
-    // from a place, not from a fall that began at a ledge.
-    if (!step(s, fire, after, exitCode) || !standing(after)) {
+    // from a place, not from a fall that began at a ledge. The search lets the
+    // shot land before the player's next step, but in the game the player may
+    // be updated first in the next frame: a wall closer than one step to where
+    // the shot leaves from could stop the player before it breaks, so such a
+    // shot is not counted on.
+    if (!step(s, fire, after, exitCode) || !standing(after) || !shotWouldBreak(after, gap) ||
+        gap < kLongestStep) {
         while (!obj.shotRegistry.empty())
             delete *obj.shotRegistry.begin();
         return;

@@ -79,7 +79,9 @@ class Search {
     // Fires a shot from a standing state if its flight would break a block;
     // records the world that results.
     void tryShot(int node);
-    bool shotWouldBreak(const PlayerState& s) const;
+    // Whether a shot fired from `s` would break a block; `gap` is then the
+    // distance from the player's box to the face of the tile the shot strikes.
+    bool shotWouldBreak(const PlayerState& s, double& gap) const;
 
     const Segment& segment_;
     Options options_;
