@@ -259,6 +259,11 @@ class Driver {
         std::string segment;
         int entry = 0;
         bot::Settings settings = options_.settings;
+        // A player learns from a death: every run of a leg after a death looks
+        // twice as far around as the one before (a deterministic search would
+        // otherwise die the same way again).
+        const int deaths = std::min(stats_[leg_].runs - 1, 4);
+        settings.beam = options_.settings.beam << deaths;
         if (!leg.boss && bot::runningSegment(game.scene, segment, entry)) {
             goal.guide = guides_.path(segment, entry, leg.door);
             if (goal.guide == nullptr) {
@@ -424,7 +429,8 @@ std::string reportText(const Options& options, const Driver& driver) {
     std::string text;
     char line[512];
     std::snprintf(line, sizeof line,
-                  "Duskmarrow playthrough bot: %s, seed %u, beam %d, runs of %d frames\n\n",
+                  "Duskmarrow playthrough bot: %s, seed %u, beam %d (doubled for each retry "
+                  "of a leg), runs of %d frames\n\n",
                   options.record.empty() ? "life points as in the game" : "life kept (recording)",
                   options.seed, options.settings.beam, options.settings.actionFrames);
     text += line;
