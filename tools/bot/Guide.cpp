@@ -78,6 +78,43 @@ void searchSegment(const std::string& name, double step, std::FILE* out) {
     }
 }
 
+// Whether every path still takes the player out through its door when its keys
+// are played with the game's code as it is now, with the objects walked in
+// either order. A change to the player or to the checker's search leaves the
+// map files alone, so the cache's header cannot tell. Runs in a child process,
+// since playing starts the services.
+bool pathsStillHold(const std::map<std::tuple<std::string, int, int>, GuidePath>& paths) {
+    const pid_t child = fork();
+    if (child == 0) {
+        allocateInAnyOrder();
+        for (const auto& [where, path] : paths) {
+            const auto& [name, entry, door] = where;
+            const levelcheck::Segment* segment = levelcheck::findSegment(name);
+            if (segment == nullptr) _exit(1);
+            const levelcheck::Grid grid =
+                levelcheck::readGrid(segment->file, segment->columns, segment->rows);
+            levelcheck::Route played;
+            played.start = entry;
+            for (const route::Keys keys : path.keys) {
+                levelcheck::Keys k;
+                k.left = (keys & route::LEFT) != 0;
+                k.right = (keys & route::RIGHT) != 0;
+                k.z = (keys & route::JUMP) != 0;
+                k.x = (keys & route::SHOOT) != 0;
+                k.down = (keys & route::DOWN) != 0;
+                played.frames.push_back(k);
+            }
+            for (const bool backwards : {false, true}) {
+                if (levelcheck::replay(*segment, grid, played, backwards) != door) _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 bool Guides::load(const std::string& cacheFile, double step, std::string& error) {
@@ -104,7 +141,11 @@ bool Guides::load(const std::string& cacheFile, double step, std::string& error)
         }
         return true;
     };
-    if (readCache()) return true;
+    if (readCache()) {
+        if (pathsStillHold(paths_)) return true;
+        std::fprintf(stderr, "duskmarrow-bot: the cached guide paths no longer reach their "
+                             "doors with this build\n");
+    }
 
     std::fprintf(stderr, "duskmarrow-bot: searching the maps for guide paths (a few minutes)\n");
     const std::string part = cacheFile + ".part";
