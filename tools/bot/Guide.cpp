@@ -147,7 +147,7 @@ bool Guides::load(const std::string& cacheFile, double step, std::string& error)
                              "doors with this build\n");
     }
 
-    std::fprintf(stderr, "duskmarrow-bot: searching the maps for guide paths (a few minutes)\n");
+    std::fprintf(stderr, "duskmarrow-bot: searching the maps for guide paths (about half a minute)\n");
     const std::string part = cacheFile + ".part";
     std::FILE* out = std::fopen(part.c_str(), "w");
     if (out == nullptr) {
