@@ -34,6 +34,8 @@ struct State {
     SDL_Surface* headlessSurface = nullptr; // headless: the back buffer itself
     bool closed = false;
     bool focused = true;
+    // Keys that went down since the keyboard was last read, by scancode.
+    bool latched[SDL_NUM_SCANCODES] = {};
 };
 
 State& state();
@@ -57,6 +59,8 @@ void seedGenerator(uint32_t seed);
 
 // Keyboard (Keyboard.cpp): the DirectInput code of an SDL scancode, 0 if none.
 int directInputCode(SDL_Scancode scancode);
+// Notes a key that went down, so that the next reading sees it held.
+void latchKey(SDL_Scancode scancode);
 
 // Files (Files.cpp).
 void filesStop();

@@ -2,6 +2,7 @@
 // showing the back buffer and the fixed 60 frames-per-second schedule.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/AudioDevice.h"
+#include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -109,6 +111,7 @@ void handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
+        platform::latchKey(event.key.keysym.scancode);
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -121,8 +124,24 @@ void handleEvent(const SDL_Event& event) {
     }
 }
 
+// The sound library under SDL (ALSA) writes several lines of its own on
+// standard error when there is no sound card. SDL loads it at run time, so its
+// error handler is reached the same way, once SDL has it loaded.
+extern "C" void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceSoundLibrary() {
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(quietSoundLibrary);
+    dlclose(library);
+}
+
 void startWindow() {
     platform::State& s = state();
+    datapath::requireGameData();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
@@ -146,8 +165,10 @@ void startWindow() {
         (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
         fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
-    // Sound is optional: without an audio device the game runs silently.
+    // Sound is optional: without an audio device the game runs silently, and
+    // says so in one line of its own.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
+    silenceSoundLibrary();
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -212,21 +233,30 @@ void dropEnlargedBackBuffer() {
     enlargedFactor = 0;
 }
 
+// The largest area of the window's 4:3 shape, centred, in output pixels.
+SDL_Rect pictureArea(int width, int height) {
+    SDL_Rect area{0, 0, width, height};
+    if (width * platform::kScreenHeight > height * platform::kScreenWidth) {
+        area.w = height * platform::kScreenWidth / platform::kScreenHeight;
+        area.x = (width - area.w) / 2;
+    } else {
+        area.h = width * platform::kScreenHeight / platform::kScreenWidth;
+        area.y = (height - area.h) / 2;
+    }
+    return area;
+}
+
 // Shows the back buffer in the window, scaled to fit with its aspect ratio kept
 // and black bars on the sides that are left over.
 void showBackBuffer() {
     platform::State& s = state();
+    // The window itself must be the target before asking for the output size:
+    // with the back buffer as target SDL reports the back buffer's size.
+    SDL_SetRenderTarget(s.renderer, nullptr);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
-    SDL_Rect target{0, 0, width, height};
-    if (width * platform::kScreenHeight > height * platform::kScreenWidth) {
-        target.w = height * platform::kScreenWidth / platform::kScreenHeight;
-        target.x = (width - target.w) / 2;
-    } else {
-        target.h = width * platform::kScreenHeight / platform::kScreenWidth;
-        target.y = (height - target.h) / 2;
-    }
+    const SDL_Rect target = pictureArea(width, height);
 
     SDL_Texture* shown = s.backBuffer;
     if (target.w % platform::kScreenWidth != 0) {
@@ -236,8 +266,8 @@ void showBackBuffer() {
             SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, nullptr);
             shown = large;
         }
+        SDL_SetRenderTarget(s.renderer, nullptr);
     }
-    SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
