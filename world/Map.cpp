@@ -36,7 +36,8 @@ CellRange cellsUnder(double x, double y, int w, int h) {
 
 } // namespace
 
-Map::Map(int fileHandle, int columns, int rows) : columns(columns), rows(rows) {
+Map::Map(int fileHandle, int columns, int rows)
+    : fileHandle(fileHandle), columns(columns), rows(rows) {
     obj.currentMap = this;
     tiles = new int*[columns];
     for (int c = 0; c < columns; ++c)

@@ -35,7 +35,8 @@ class Map : public All {
     // Code of one cell; 0 outside the grid.
     int tileAt(int column, int row) const;
 
-    int** tiles = nullptr;  // tiles[column][row]
+    int fileHandle;        // the map file it was read from
+    int** tiles = nullptr; // tiles[column][row]
     int columns = 0;
     int rows = 0;
 };
