@@ -20,6 +20,8 @@ namespace desktop {
 namespace {
 
 std::string name;
+// Every program started for the tests, so that none outlives a stopped run.
+std::vector<pid_t> children;
 pid_t server = 0;
 pid_t manager = 0;
 
@@ -30,18 +32,67 @@ void stop(pid_t& pid) {
     pid = 0;
 }
 
+// GoogleTest skips every test when the environment fails to start, and a skip
+// passes; a display that cannot be had must fail the run instead.
+[[noreturn]] void noDisplay(const std::string& why) {
+    std::fprintf(stderr, "desktop tests: %s\n", why.c_str());
+    for (const pid_t child : children) {
+        kill(-child, SIGKILL);
+        kill(child, SIGKILL);
+    }
+    std::fflush(stderr);
+    _exit(1);
+}
+
 class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
-        ASSERT_EQ(std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && "
-                              "command -v xdotool >/dev/null && command -v import >/dev/null"),
-                  0)
-            << "the desktop tests need xvfb, openbox, xdotool and imagemagick (tools/setup.sh)";
-        // Xvfb picks a free display number itself and writes it once it is
-        // ready, so test programs run side by side never share a display.
+        // A test stuck on the display fails after two minutes instead of
+        // holding the whole run.
+        signal(SIGALRM, [](int) { noDisplay("a test took over two minutes; stopped"); });
+        alarm(120);
+        start();
+    }
+
+    void start() {
+        if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && "
+                        "command -v xdotool >/dev/null && command -v import >/dev/null && "
+                        "command -v xdpyinfo >/dev/null") != 0)
+            noDisplay("these tests need xvfb, openbox, xdotool, x11-utils and imagemagick "
+                      "(bash tools/setup.sh)");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        // A server that dies at start (it happens when several start at once) is
+        // started again.
+        bool up = false;
+        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+            up = startServer();
+            if (!up) stop(server);
+        }
+        if (!up) noDisplay("Xvfb would not start");
+        manager = spawn("exec openbox >/dev/null 2>&1");
+        // openbox is up once it owns the window manager selection.
+        for (int i = 0; i < 100; ++i) {
+            if (shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        mkdir(shotFolder().c_str(), 0755);
+    }
+
+    bool serverAlive() const {
+        int raw = 0;
+        return waitpid(server, &raw, WNOHANG) == 0;
+    }
+
+    // Xvfb picks a free display number itself and writes it once it is ready,
+    // so test programs run side by side never share a display.
+    bool startServer() {
         int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        if (pipe(ready) != 0) return false;
         server = fork();
+        children.push_back(server);
         if (server == 0) {
             close(ready[0]);
             dup2(ready[1], 3);
@@ -56,28 +107,22 @@ class Environment : public ::testing::Environment {
         char number[32] = {};
         const ssize_t got = read(ready[0], number, sizeof number - 1);
         close(ready[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
+        if (got <= 0) return false;
         name = ":" + std::to_string(std::atoi(number));
         setenv("DISPLAY", name.c_str(), 1);
         // On a busy machine the server may take a moment to take clients.
-        int up = 1;
-        for (int i = 0; i < 100 && up != 0; ++i) {
-            shell("xdpyinfo >/dev/null 2>&1", &up);
-            if (up != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_EQ(up, 0) << "Xvfb on " << name << " takes no clients";
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
-        manager = spawn("exec openbox >/dev/null 2>&1");
-        // openbox is up once it owns the window manager selection.
         for (int i = 0; i < 100; ++i) {
-            if (shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int status = 1;
+            shell("xdpyinfo >/dev/null 2>&1", &status);
+            // A server can give its number and die at once; the display that
+            // answers is then another's.
+            if (!serverAlive()) return false;
+            if (status == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        mkdir(shotFolder().c_str(), 0755);
+        return false;
     }
+
     void TearDown() override {
         stop(manager);
         stop(server);
@@ -110,6 +155,7 @@ std::string shell(const std::string& command, int* status) {
 
 pid_t spawn(const std::string& command) {
     const pid_t pid = fork();
+    if (pid > 0) children.push_back(pid);
     if (pid == 0) {
         setpgid(0, 0);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -137,7 +183,8 @@ namespace {
 
 unsigned long searchWindow(const std::string& query) {
     for (int i = 0; i < 200; ++i) {
-        const std::string found = shell("timeout 5 xdotool search --onlyvisible " + query + " 2>/dev/null");
+        const std::string found =
+            shell("timeout 5 xdotool search --onlyvisible " + query + " 2>/dev/null");
         if (!found.empty()) return std::strtoul(found.c_str(), nullptr, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -182,10 +229,14 @@ std::string shotFolder() {
 Picture grab(unsigned long window, const std::string& shotName) {
     Picture picture;
     const std::string path = shotFolder() + "/" + shotName + ".png";
+    // Written aside and renamed, so that a reader never sees half a file.
+    const std::string fresh = path + "." + std::to_string(getpid()) + ".png";
     int status = 0;
-    shell("import -window " + std::to_string(window) + " 'png24:" + path + "' 2>&1", &status);
+    shell("timeout 20 import -window " + std::to_string(window) + " 'png24:" + fresh + "' 2>&1",
+          &status);
     if (status != 0) return picture;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = IMG_Load(fresh.c_str());
+    std::rename(fresh.c_str(), path.c_str());
     if (loaded == nullptr) return picture;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(loaded);

@@ -113,13 +113,18 @@ class GameWindow : public ::testing::Test {
         desktop::press(keys);
         settle();
     }
-    // Frames until the window stops changing size, then a few more.
-    void settle() {
-        int lastW = -1, lastH = -1, steady = 0;
-        for (int i = 0; i < 120 && steady < 10; ++i) {
+    // Frames until the window has changed size (when a change is awaited, for
+    // at most five seconds) and then stays the same for ten frames.
+    void settle(bool awaitChange = true) {
+        int startW = 0, startH = 0;
+        SDL_GetWindowSize(platform::state().window, &startW, &startH);
+        int lastW = startW, lastH = startH, steady = 0;
+        bool changed = !awaitChange;
+        for (int i = 0; i < 300 && (!changed || steady < 10); ++i) {
             runFrames(1);
             int w = 0, h = 0;
             SDL_GetWindowSize(platform::state().window, &w, &h);
+            changed = changed || w != startW || h != startH;
             steady = (w == lastW && h == lastH) ? steady + 1 : 0;
             lastW = w;
             lastH = h;
