@@ -197,13 +197,13 @@ int mixVoice(Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bo
     while (done < count) {
         const int16_t* from = nullptr;
         int n = 0;
+        Stream* stream = nullptr;
         if (clip.streamed) {
             if (voice.stream < 0) break; // no stream: waiting for one
-            Stream& stream = *sound.streams[voice.stream];
+            stream = sound.streams[voice.stream].get();
             int64_t at = 0;
-            n = stream.peek(voice.generation, count - done, &from, &at, &ended);
+            n = stream->peek(voice.generation, count - done, &from, &at, &ended);
             if (n == 0) break; // ended, or waiting for the decoder
-            stream.consume(n);
             voice.position = at + n;
         } else {
             const int64_t length = clip.length();
@@ -231,6 +231,8 @@ int mixVoice(Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bo
             for (int i = 0; i < 2 * n; ++i)
                 to[i] += from[i] * scale;
         }
+        // Only now may the decoder have the block back.
+        if (stream != nullptr) stream->consume(n);
         done += n;
         if (ended) break;
     }

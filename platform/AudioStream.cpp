@@ -118,7 +118,12 @@ void Stream::seekTo(int64_t position) {
             file_ = nullptr;
         }
         fileBroken_ = file_ == nullptr;
-        if (file_ != nullptr) chunk_.resize(static_cast<size_t>(kReadFrames) * clip_.channels);
+        if (file_ != nullptr) {
+            chunk_.resize(static_cast<size_t>(kReadFrames) * clip_.channels);
+            // Samples decoded past full scale are held there rather than
+            // wrapping round when read as 16-bit.
+            sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        }
     }
     if (file_ == nullptr) return;
     const int64_t sourceFrame = sourceFrameFor(position, clip_.sourceRate);
@@ -161,22 +166,35 @@ void Stream::fillBlock(Block& block) {
     block.start = position_;
     block.count = 0;
     block.last = false;
+    // Stereo at the mixer's rate (every tune of the game) is read straight
+    // into the block; anything else goes through the converter.
+    const bool direct = clip_.channels == 2 && clip_.sourceRate == kMixRate;
     while (block.count < kBlockFrames) {
         // Frames past the length the tune was loaded with are not played.
         const int64_t room =
             std::min<int64_t>(kBlockFrames - block.count, clip_.length() - position_);
-        const size_t ready = (pending_.size() - pendingRead_) / 2;
-        if (room > 0 && ready > 0) {
-            const int take = static_cast<int>(std::min<int64_t>(room, static_cast<int64_t>(ready)));
-            std::copy_n(pending_.data() + pendingRead_, take * 2,
+        int64_t took = 0;
+        if (room > 0 && direct && !fileEnded_) {
+            took =
+                sf_readf_short(file_, block.samples + static_cast<size_t>(block.count) * 2, room);
+            if (took <= 0) {
+                took = 0;
+                fileEnded_ = true;
+            }
+        } else if (room > 0 && !direct) {
+            const size_t ready = (pending_.size() - pendingRead_) / 2;
+            if (ready == 0 && readMore()) continue;
+            took = std::min<int64_t>(room, static_cast<int64_t>(ready));
+            std::copy_n(pending_.data() + pendingRead_, took * 2,
                         block.samples + static_cast<size_t>(block.count) * 2);
-            pendingRead_ += static_cast<size_t>(take) * 2;
-            block.count += take;
-            position_ += take;
-            sinceSeek_ += take;
+            pendingRead_ += static_cast<size_t>(took) * 2;
+        }
+        if (took > 0) {
+            block.count += static_cast<int>(took);
+            position_ += took;
+            sinceSeek_ += took;
             continue;
         }
-        if (room > 0 && readMore()) continue;
 
         // The end of the tune, or of what decodes of it.
         reportDamage(position_);

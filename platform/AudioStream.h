@@ -39,7 +39,8 @@ class Stream {
     // and where they lie. `ended` is set once the playing has ended.
     int peek(uint32_t generation, int wanted, const int16_t** frames, int64_t* position,
              bool* ended) const;
-    // Moves the read position on past frames returned by peek.
+    // Moves the read position on past frames returned by peek, which stay
+    // untouched by the decoder until then: mix them first, then consume.
     void consume(int count);
     // True once the ring is as full as it gets for this playing (tests).
     bool buffered(uint32_t generation) const;

@@ -248,7 +248,10 @@ TEST_F(Mix, TuneDecodingInTheBackgroundNeverSkipsOrGarbles) {
     }
     const int64_t heardFrames = static_cast<int64_t>(heard.size() / 2);
     ASSERT_GE(heardFrames, pcm.frames() + 50000);
-    EXPECT_EQ(firstDifference(heard, expectedVoice(pcm, loopStart, true, heardFrames)), -1);
+    const std::vector<float> expected = expectedVoice(pcm, loopStart, true, heardFrames);
+    const int64_t at = firstDifference(heard, expected);
+    EXPECT_EQ(at, -1) << "heard " << heard[2 * std::max<int64_t>(at, 0)] << ", expected "
+                      << expected[2 * std::max<int64_t>(at, 0)];
     const int64_t position = loopStart + (heardFrames - pcm.frames()) % (pcm.frames() - loopStart);
     EXPECT_EQ(soundstate::positionMilliseconds(sound),
               static_cast<int>((position * 1000 + 22050) / 44100)); // nearest ms
@@ -327,9 +330,11 @@ TEST_F(Mix, TuneCutShortWhileStreamingEndsOrLoopsAtWhatDecodes) {
             EXPECT_EQ(length, 2500);
             Pcm cut = pcm;
             cut.samples.resize(kept * 2);
-            EXPECT_EQ(
-                firstDifference(out, expectedVoice(cut, 44100, c.playType == PLAY_LOOP, frames)),
-                -1);
+            const std::vector<float> expected =
+                expectedVoice(cut, 44100, c.playType == PLAY_LOOP, frames);
+            const int64_t at = firstDifference(out, expected);
+            EXPECT_EQ(at, -1) << "heard " << out[2 * std::max<int64_t>(at, 0)] << ", expected "
+                              << expected[2 * std::max<int64_t>(at, 0)];
         } else {
             EXPECT_GT(length, 1000);
             EXPECT_LT(length, 6000);
