@@ -127,9 +127,7 @@ void Boss2WhiteShot::update() {
     const Map& map = *obj.currentMap;
     // Off the map grid there is nothing left to stop it: remove it once its
     // box lies wholly outside.
-    const bool outside =
-        x + w <= 0 || y + h <= 0 || x >= map.columns * 32.0 || y >= map.rows * 32.0;
-    if (outside || meetsWall(x, y, w, h)) delete this;
+    if (map.outsideGrid(x, y, w, h) || meetsWall(x, y, w, h)) delete this;
 }
 
 void Boss2WhiteShot::draw() {
