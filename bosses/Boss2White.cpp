@@ -17,10 +17,17 @@ namespace {
 bool meetsWall(double x, double y, double w, double h) {
     bool flags[kTileCodes];
     obj.currentMap->queryTiles(flags, x, y, static_cast<int>(w), static_cast<int>(h));
-    return flags[TILE_BREAKABLE] || flags[TILE_STEEL];
+    for (int code = 0; code < kTileCodes; ++code) {
+        if (flags[code] && Boss2White::stoppedBy(code)) return true;
+    }
+    return false;
 }
 
 } // namespace
+
+bool Boss2White::stoppedBy(int code) {
+    return code == TILE_BREAKABLE || code == TILE_STEEL;
+}
 
 Boss2White::Boss2White(double x, double y, double speed)
     : restStart(nowMilliseconds()), speed(speed) {

@@ -15,6 +15,7 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Input.h"
+#include "bosses/Boss2White.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
@@ -331,7 +332,7 @@ class Checker {
             const bool steel = segment_.room == RoomKind::WhiteCrow;
             auto holds = [&](int c, int r) {
                 const int code = tiles_.at(c, r);
-                return steel ? code == 8 || code == 2 : isSolidCode(code);
+                return steel ? Boss2White::stoppedBy(code) : isSolidCode(code);
             };
             const std::string kind = steel ? "of code 8" : "solid";
             for (int c = 0; c < segment_.columns; ++c) {
@@ -396,7 +397,7 @@ class Checker {
                                  {cell.column, cell.row - 1}};
             for (const Cell& n : next) {
                 const int code = tiles_.at(n.column, n.row);
-                if (tiles_.inside(n.column, n.row) && (code == 2 || code == 8)) continue;
+                if (tiles_.inside(n.column, n.row) && Boss2White::stoppedBy(code)) continue;
                 if (seen.insert({n.column, n.row}).second) stack.push_back(n);
             }
         }
