@@ -4,18 +4,7 @@
 #include "app/Title.h"
 #include "assets/Graphic.h"
 #include "platform/Platform.h"
-#include "stages/Stage1a.h"
-#include "stages/Stage1b.h"
-#include "stages/Stage1c.h"
-#include "stages/Stage2a.h"
-#include "stages/Stage2b.h"
-#include "stages/Stage2c.h"
-#include "stages/Stage3a.h"
-#include "stages/Stage3b.h"
-#include "stages/Stage3c.h"
-#include "stages/Stage3d.h"
-#include "stages/Stage4a.h"
-#include "stages/Stage4b.h"
+#include "stages/Stage.h"
 
 Main::Start Main::startOverride;
 
@@ -27,34 +16,20 @@ Main::Main(const Start& start) : scene(start.scene), lives(start.lives), life(st
 }
 
 void Main::runScene(int code) {
-    // Every scene runs inside its constructor and is destroyed as soon as it
-    // returns; stages through the Stage base.
-    Stage* stage = nullptr;
-    switch (code) {
-    case SCENE_TITLE:
+    // Every scene is built, run and destroyed in turn.
+    if (code == SCENE_TITLE) {
         delete new Title();
         return;
-    case SCENE_STAGE1A: stage = new Stage1a(0); break;
-    case SCENE_STAGE1A_BACK: stage = new Stage1a(1); break;
-    case SCENE_STAGE1B: stage = new Stage1b(0); break;
-    case SCENE_STAGE1C: stage = new Stage1c(0); break;
-    case SCENE_STAGE2A: stage = new Stage2a(0); break;
-    case SCENE_STAGE2A_BACK: stage = new Stage2a(1); break;
-    case SCENE_STAGE2B: stage = new Stage2b(0); break;
-    case SCENE_STAGE2C: stage = new Stage2c(0); break;
-    case SCENE_STAGE3A: stage = new Stage3a(0); break;
-    case SCENE_STAGE3A_BACK: stage = new Stage3a(1); break;
-    case SCENE_STAGE3B: stage = new Stage3b(0); break;
-    case SCENE_STAGE3B_BACK: stage = new Stage3b(1); break;
-    case SCENE_STAGE3C: stage = new Stage3c(0); break;
-    case SCENE_STAGE3D: stage = new Stage3d(0); break;
-    case SCENE_STAGE4A: stage = new Stage4a(0); break;
-    case SCENE_STAGE4B: stage = new Stage4b(0); break;
-    default:
+    }
+    StageId id;
+    int entry = 0;
+    if (!stageOfScene(code, id, entry)) {
         // Not a scene: end the program rather than spin on it.
         obj.services.main->scene = SCENE_END;
         return;
     }
+    Stage* stage = Stage::build(id, entry);
+    stage->play();
     delete stage;
 }
 

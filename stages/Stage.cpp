@@ -1,11 +1,25 @@
 #include "stages/Stage.h"
 
+#include <algorithm>
+
 #include "app/Main.h"
 #include "assets/Graphic.h"
 #include "assets/Input.h"
 #include "assets/Sound.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
+#include "stages/Stage1a.h"
+#include "stages/Stage1b.h"
+#include "stages/Stage1c.h"
+#include "stages/Stage2a.h"
+#include "stages/Stage2b.h"
+#include "stages/Stage2c.h"
+#include "stages/Stage3a.h"
+#include "stages/Stage3b.h"
+#include "stages/Stage3c.h"
+#include "stages/Stage3d.h"
+#include "stages/Stage4a.h"
+#include "stages/Stage4b.h"
 #include "world/All.h"
 
 namespace {
@@ -60,21 +74,99 @@ const StageRules kRules[kStageCount] = {
 };
 // clang-format on
 
+const char* const kNames[kStageCount] = {"1a", "1b", "1c", "2a", "2b", "2c",
+                                         "3a", "3b", "3c", "3d", "4a", "4b"};
+
+// The scene codes that start a segment, with the entry each one uses.
+struct SceneEntry {
+    int scene;
+    StageId id;
+    int entry;
+};
+// clang-format off
+const SceneEntry kScenes[] = {
+    {SCENE_STAGE1A, STAGE_1A, 0}, {SCENE_STAGE1A_BACK, STAGE_1A, 1}, {SCENE_STAGE1B, STAGE_1B, 0},
+    {SCENE_STAGE1C, STAGE_1C, 0},
+    {SCENE_STAGE2A, STAGE_2A, 0}, {SCENE_STAGE2A_BACK, STAGE_2A, 1}, {SCENE_STAGE2B, STAGE_2B, 0},
+    {SCENE_STAGE2C, STAGE_2C, 0},
+    {SCENE_STAGE3A, STAGE_3A, 0}, {SCENE_STAGE3A_BACK, STAGE_3A, 1}, {SCENE_STAGE3B, STAGE_3B, 0},
+    {SCENE_STAGE3B_BACK, STAGE_3B, 1}, {SCENE_STAGE3C, STAGE_3C, 0}, {SCENE_STAGE3D, STAGE_3D, 0},
+    {SCENE_STAGE4A, STAGE_4A, 0}, {SCENE_STAGE4B, STAGE_4B, 0},
+};
+// clang-format on
+
 } // namespace
 
 const StageRules& stageRules(StageId id) {
     return kRules[id];
 }
 
-Stage::Stage() : cursor(obj.objectRegistry.end()) {}
+const char* stageName(StageId id) {
+    return kNames[id];
+}
+
+int stageEntries(StageId id) {
+    int entries = 0;
+    for (const SceneEntry& e : kScenes) {
+        if (e.id == id) entries = std::max(entries, e.entry + 1);
+    }
+    return entries;
+}
+
+bool stageOfScene(int scene, StageId& id, int& entry) {
+    for (const SceneEntry& e : kScenes) {
+        if (e.scene != scene) continue;
+        id = e.id;
+        entry = e.entry;
+        return true;
+    }
+    return false;
+}
+
+Stage* Stage::build(StageId id, int entry) {
+    switch (id) {
+    case STAGE_1A:
+        return new Stage1a(entry);
+    case STAGE_1B:
+        return new Stage1b(entry);
+    case STAGE_1C:
+        return new Stage1c(entry);
+    case STAGE_2A:
+        return new Stage2a(entry);
+    case STAGE_2B:
+        return new Stage2b(entry);
+    case STAGE_2C:
+        return new Stage2c(entry);
+    case STAGE_3A:
+        return new Stage3a(entry);
+    case STAGE_3B:
+        return new Stage3b(entry);
+    case STAGE_3C:
+        return new Stage3c(entry);
+    case STAGE_3D:
+        return new Stage3d(entry);
+    case STAGE_4A:
+        return new Stage4a(entry);
+    case STAGE_4B:
+        return new Stage4b(entry);
+    case kStageCount:
+        break;
+    }
+    return nullptr;
+}
+
+Stage::Stage() : Stage(kStageCount) {}
+
+Stage::Stage(StageId id) : cursor(obj.objectRegistry.end()), id_(id) {}
 
 Stage::~Stage() {
     // Nothing may reach a finished stage through the shared pointer.
     if (obj.currentStage == this) obj.currentStage = nullptr;
 }
 
-void Stage::play(StageId id) {
-    const StageRules& rules = stageRules(id);
+void Stage::play() {
+    if (id_ == kStageCount) return;
+    const StageRules& rules = stageRules(id_);
     while (!runFrame(rules)) {
     }
     cleanUp();

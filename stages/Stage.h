@@ -1,6 +1,8 @@
 // A map segment: builds its world, runs its frame loop, then destroys every
-// world object. Each of the twelve stage classes runs its whole segment inside
-// its constructor.
+// world object. Each of the twelve stage classes builds its world (map, player,
+// placed objects) in its constructor; play() runs the frame loop. The game, the
+// level checker and the bot all build segments through Stage::build, so each
+// segment's set-up is written once.
 #pragma once
 
 #include "app/Obj.h"
@@ -64,10 +66,34 @@ struct StageRules {
 // The rules of one segment.
 const StageRules& stageRules(StageId id);
 
+// The segment's short name, "1a" to "4b".
+const char* stageName(StageId id);
+// How many entries the segment has: 1, or 2 when it can also be entered from
+// its far end (the way back).
+int stageEntries(StageId id);
+// The segment and entry that a scene code starts; false for the title, the
+// ending and any code that is not a scene.
+bool stageOfScene(int scene, StageId& id, int& entry);
+
 class Stage {
   public:
+    // A stage that belongs to no segment (the tests' and the checker's own
+    // worlds); it has no rules, so it cannot be played.
     Stage();
     virtual ~Stage();
+
+    // Builds the world of a segment for one entry in a new stage of its class
+    // and makes it the current stage. The frame loop has not run.
+    static Stage* build(StageId id, int entry);
+
+    // Runs frames under the segment's rules until the player dies, leaves, or
+    // the window closes; then destroys every world object. The next scene code
+    // is in Main's scene on return.
+    void play();
+
+    // Destroys every world object of the segment, the map and the player
+    // included (play() ends with this; a stage that was only built needs it).
+    void cleanUp();
 
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -82,14 +108,13 @@ class Stage {
     int frame = 0;
 
   protected:
-    // Runs frames under the segment's rules until the player dies, leaves, or
-    // the window closes; then destroys every world object. The next scene code
-    // is in Main's scene on return.
-    void play(StageId id);
+    explicit Stage(StageId id);
 
   private:
     // Returns true when the segment is over.
     bool runFrame(const StageRules& rules);
     void drawStatusLine();
-    void cleanUp();
+
+    // The segment this stage runs; kStageCount for a stage of none.
+    const StageId id_;
 };

@@ -6,7 +6,7 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage1a::Stage1a(int variant) {
+Stage1a::Stage1a(int variant) : Stage(STAGE_1A) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1A], 88, 39);
     if (variant == 0) {
@@ -18,5 +18,4 @@ Stage1a::Stage1a(int variant) {
     new Tackle(1216, 896, -1);
     new Wheel(1824, 512, 16, 0, 0.1);
     new Wheel(1984, 512, 16, 0, -0.1);
-    play(STAGE_1A);
 }

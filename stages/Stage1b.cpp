@@ -6,7 +6,7 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage1b::Stage1b(int) {
+Stage1b::Stage1b(int) : Stage(STAGE_1B) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1B], 100, 39);
     new Player(416, 704, true);
@@ -15,5 +15,4 @@ Stage1b::Stage1b(int) {
     new Tackle(1856, 800, -1);
     new Wheel(2848, 640, 0, 0, 0);
     new Wheel(2688, 544, 0, 0, 0);
-    play(STAGE_1B);
 }

@@ -5,11 +5,10 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage1c::Stage1c(int) {
+Stage1c::Stage1c(int) : Stage(STAGE_1C) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1C], 20, 20);
     new Player(64, 576, true);
     // The first boss's room.
     new Boss1();
-    play(STAGE_1C);
 }

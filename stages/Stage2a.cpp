@@ -13,7 +13,7 @@ constexpr double kPi = 3.141592653589793;
 
 } // namespace
 
-Stage2a::Stage2a(int variant) {
+Stage2a::Stage2a(int variant) : Stage(STAGE_2A) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_2A], 100, 30);
     if (variant == 0) {
@@ -30,5 +30,4 @@ Stage2a::Stage2a(int variant) {
     new Wheel(2336, 704, 32, 0, 0.04);
     new Wheel(2432, 672, 32, 0, -0.04);
     new Wheel(2528, 640, 32, 0, 0.04);
-    play(STAGE_2A);
 }

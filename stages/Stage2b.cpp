@@ -7,7 +7,7 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage2b::Stage2b(int) {
+Stage2b::Stage2b(int) : Stage(STAGE_2B) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_2B], 160, 30);
     new Player(352, 416, true);
@@ -17,5 +17,4 @@ Stage2b::Stage2b(int) {
     new Tackle(1664, 512, 2);
     new Flying_beam(2592, 288, -1);
     new Flying_beam(3456, 416, -1);
-    play(STAGE_2B);
 }

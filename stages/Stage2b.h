@@ -4,6 +4,6 @@
 
 class Stage2b : public Stage {
   public:
-    // Runs the whole segment; it has one entry, so the variant is not used.
+    // Builds the segment's world; it has one entry, so the variant is not used.
     explicit Stage2b(int variant);
 };

@@ -8,7 +8,7 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage3a::Stage3a(int variant) {
+Stage3a::Stage3a(int variant) : Stage(STAGE_3A) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3A], 100, 50);
     if (variant == 0) {
@@ -26,5 +26,4 @@ Stage3a::Stage3a(int variant) {
     new Beam_tank(1920, 1120, 1);
     new Beam_tank(1920, 1056, 1);
     new Flying_beam(1440, 1184, -1);
-    play(STAGE_3A);
 }

@@ -4,6 +4,6 @@
 
 class Stage3a : public Stage {
   public:
-    // Runs the whole segment; variant 1 enters at the far end (way back).
+    // Builds the segment's world; variant 1 enters at the far end (way back).
     explicit Stage3a(int variant);
 };

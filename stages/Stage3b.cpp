@@ -7,7 +7,7 @@
 #include "world/File.h"
 #include "world/Map.h"
 
-Stage3b::Stage3b(int variant) {
+Stage3b::Stage3b(int variant) : Stage(STAGE_3B) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3B], 126, 26);
     if (variant == 0) {
@@ -21,5 +21,4 @@ Stage3b::Stage3b(int variant) {
     new Tackle(1792, 512, -2);
     new Tackle(1696, 512, -2);
     new SwordMan(2624, 416, -0.5);
-    play(STAGE_3B);
 }

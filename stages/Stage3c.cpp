@@ -15,7 +15,7 @@ constexpr double kTwoThirdsTurn = 4.1887902047863905;
 
 } // namespace
 
-Stage3c::Stage3c(int) {
+Stage3c::Stage3c(int) : Stage(STAGE_3C) {
     obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3C], 67, 35);
     new Player(416, 448, true);
@@ -34,5 +34,4 @@ Stage3c::Stage3c(int) {
     new Flying_wheel(1472, 864, 4);
     new Beam_wide(800, 800, 1);
     new Beam_wide(1120, 800, -1);
-    play(STAGE_3C);
 }

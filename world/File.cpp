@@ -3,12 +3,22 @@
 #include "app/Obj.h"
 #include "platform/Platform.h"
 
+namespace {
+
+const char* const kPaths[kMapFileCount] = {
+    "data\\map1a.txt", "data\\map1b.txt", "data\\map1c.txt", "data\\map2a.txt",
+    "data\\map2b.txt", "data\\map2c.txt", "data\\map3a.txt", "data\\map3b.txt",
+    "data\\map3c.txt", "data\\map3d.txt", "data\\map4a.txt", "data\\map4b.txt",
+};
+
+} // namespace
+
 File::File() {
     obj.services.file = this;
-    static const char* const paths[kMapFileCount] = {
-        "data\\map1a.txt", "data\\map1b.txt", "data\\map1c.txt", "data\\map2a.txt",
-        "data\\map2b.txt", "data\\map2c.txt", "data\\map3a.txt", "data\\map3b.txt",
-        "data\\map3c.txt", "data\\map3d.txt", "data\\map4a.txt", "data\\map4b.txt",
-    };
-    for (int i = 0; i < kMapFileCount; ++i) mapHandles[i] = openFileForRead(paths[i], 0);
+    for (int i = 0; i < kMapFileCount; ++i)
+        mapHandles[i] = openFileForRead(kPaths[i], 0);
+}
+
+const char* File::mapPath(int index) {
+    return kPaths[index];
 }

@@ -36,7 +36,8 @@ CellRange cellsUnder(double x, double y, int w, int h) {
 
 } // namespace
 
-Map::Map(int fileHandle, int columns, int rows) : columns(columns), rows(rows) {
+Map::Map(int fileHandle, int columns, int rows)
+    : fileHandle(fileHandle), columns(columns), rows(rows) {
     obj.currentMap = this;
     tiles = new int*[columns];
     for (int c = 0; c < columns; ++c)
@@ -112,4 +113,20 @@ void Map::breakBlocks(double x, double y, int w, int h) {
             playSound(obj.services.sound->explode, PLAY_ONCE, 1);
         }
     }
+}
+
+bool Map::outsideGrid(double x, double y, double w, double h) const {
+    return x + w <= 0 || y + h <= 0 || x >= 32.0 * columns || y >= 32.0 * rows;
+}
+
+bool Map::leftForGood(double x, double y, double w, double h, double vx, double vy) const {
+    return (x + w <= 0 && vx <= 0) || (x >= 32.0 * columns && vx >= 0) || (y + h <= 0 && vy <= 0) ||
+           (y >= 32.0 * rows && vy >= 0);
+}
+
+bool anySolid(const bool flags[kTileCodes]) {
+    for (int code = 0; code < kTileCodes; ++code) {
+        if (flags[code] && isSolidCode(code)) return true;
+    }
+    return false;
 }

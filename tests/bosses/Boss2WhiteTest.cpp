@@ -171,10 +171,12 @@ TEST_F(Boss2WhiteFight, RingShotsLeaveTheWorldOnceWhollyOutsideTheMap) {
         double x, y, vx, vy;
         bool gone;
     };
-    // The grid covers x and y from 0 to 640.
+    // The grid covers x and y from 0 to 640. Whatever way a shot moves, it
+    // goes once wholly outside, even on its way back in.
     for (const Case c :
          {Case{636, 300, 2, 0, false}, Case{638, 300, 2, 0, true}, Case{-13, 300, -2, 0, false},
-          Case{-14, 300, -2, 0, true}, Case{300, -13, 0, -2, false}, Case{300, 638, 0, 2, true}}) {
+          Case{-14, 300, -2, 0, true}, Case{300, -13, 0, -2, false}, Case{300, 638, 0, 2, true},
+          Case{-40, 300, 2, 0, true}, Case{300, 700, 0, -2, true}}) {
         SCOPED_TRACE(c.x + c.y);
         Boss2WhiteShot* shot = new Boss2WhiteShot(c.x, c.y, c.vx, c.vy, 0, 0.0);
         headless::advanceClock(1);

@@ -62,25 +62,28 @@ struct SceneRules {
     double fallY;
     // The tunes stopped by leaving through door 5 and door 6.
     Tune stopsBy5, stopsBy6;
+    // Where the entry puts the player.
+    double startX, startY;
+    bool facingRight;
 };
 // clang-format off
 const SceneRules kScenes[] = {
-    {SCENE_STAGE1A,      ROCK,    false, false, 0,    NO_TUNE, NO_TUNE},
-    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,    NO_TUNE, NO_TUNE},
-    {SCENE_STAGE1B,      ROCK,    false, false, 0,    NO_TUNE, ROCK},
-    {SCENE_STAGE1C,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
-    {SCENE_STAGE2A,      CALM,    false, true,  928,  NO_TUNE, NO_TUNE},
-    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,  NO_TUNE, NO_TUNE},
-    {SCENE_STAGE2B,      CALM,    false, true,  928,  NO_TUNE, CALM},
-    {SCENE_STAGE2C,      BOSS,    true,  true,  448,  BOSS,    NO_TUNE},
-    {SCENE_STAGE3A,      CALM,    false, false, 0,    NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,    NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3B,      CALM,    false, true,  768,  NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,  NO_TUNE, NO_TUNE},
-    {SCENE_STAGE3C,      CALM,    false, true,  1056, NO_TUNE, CALM},
-    {SCENE_STAGE3D,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
-    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,  NO_TUNE, NO_TUNE},
-    {SCENE_STAGE4B,      BOSS,    true,  false, 0,    BOSS,    NO_TUNE},
+    {SCENE_STAGE1A,      ROCK,    false, false, 0,     NO_TUNE, NO_TUNE, 512,  896,  true},
+    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,     NO_TUNE, NO_TUNE, 2432, 768,  false},
+    {SCENE_STAGE1B,      ROCK,    false, false, 0,     NO_TUNE, ROCK,    416,  704,  true},
+    {SCENE_STAGE1C,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
+    {SCENE_STAGE2A,      CALM,    false, true,  928,   NO_TUNE, NO_TUNE, 352,  608,  true},
+    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,   NO_TUNE, NO_TUNE, 2816, 576,  true},
+    {SCENE_STAGE2B,      CALM,    false, true,  928,   NO_TUNE, CALM,    352,  416,  true},
+    {SCENE_STAGE2C,      BOSS,    true,  true,  448,   BOSS,    NO_TUNE, 128,  352,  true},
+    {SCENE_STAGE3A,      CALM,    false, false, 0,     NO_TUNE, NO_TUNE, 416,  448,  true},
+    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,     NO_TUNE, NO_TUNE, 1216, 1184, true},
+    {SCENE_STAGE3B,      CALM,    false, true,  768,   NO_TUNE, NO_TUNE, 672,  384,  true},
+    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,   NO_TUNE, NO_TUNE, 3360, 448,  false},
+    {SCENE_STAGE3C,      CALM,    false, true,  1056,  NO_TUNE, CALM,    416,  448,  true},
+    {SCENE_STAGE3D,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
+    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,   NO_TUNE, NO_TUNE, 512,  384,  true},
+    {SCENE_STAGE4B,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
 };
 // clang-format on
 
@@ -242,9 +245,10 @@ class RoutePlay {
         runScene_ = game.scene;
         SCOPED_TRACE("leg " + leg.name);
         EXPECT_EQ(game.scene, leg.scene);
-        EXPECT_EQ(player.x, leg.startX);
-        EXPECT_EQ(player.y, leg.startY);
-        EXPECT_EQ(player.facingRight, leg.facingRight);
+        const SceneRules& entry = rulesOf(game.scene);
+        EXPECT_EQ(player.x, entry.startX);
+        EXPECT_EQ(player.y, entry.startY);
+        EXPECT_EQ(player.facingRight, entry.facingRight);
         EXPECT_EQ(game.lives, 3);
         EXPECT_EQ(game.life, 3);
         if (game.scene != leg.scene) {

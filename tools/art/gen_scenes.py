@@ -123,6 +123,58 @@ def dead_tree(c, x, base, rng):
     branch(x + 10, base - 190, -1.3, 30, 5, 2)
 
 
+# Where the title screen writes its red prompt, "Press Z key to start.", in
+# 640 x 480 screen pixels (the text with a margin round it). The picture stays
+# dark and plain there, and the key legends keep out of it.
+PROMPT_BOX = (228, 350, 390, 386)
+
+# The key legends under the prompt, two centred rows of (keys, label): the
+# arrows to run, Z to jump (and to start), X to shoot, Down to go through a
+# door. Each key is named for the test that finds it on the picture.
+LEGEND_ROWS = [
+    (404, [(["left", "right"], "run"), (["z"], "jump, start")]),
+    (440, [(["x"], "shoot"), (["down"], "door")]),
+]
+KEY_GLYPHS = {"left": "\u2190", "right": "\u2192", "z": "Z", "x": "X", "down": "\u2193"}
+CAP = 24  # a key cap is CAP x CAP pixels
+LABEL_SCALE = 2
+
+
+def key_cap(c, x, y, glyph):
+    """A key cap in the game's pixel style: an ink rim with rounded corners, a
+    lit face and a darker front lip, the key's sign in bone on the face."""
+    c.rect(x + 1, y, x + CAP - 2, y + CAP - 1, "ink")
+    c.rect(x, y + 1, x + CAP - 1, y + CAP - 2, "ink")
+    c.rect(x + 1, y + 1, x + CAP - 2, y + CAP - 2, "slate_dark")
+    c.rect(x + 2, y + 1, x + CAP - 3, y + CAP - 6, "slate")
+    c.rect(x + 2, y + 1, x + CAP - 3, y + 1, "slate_light")
+    c.rect(x + 1, y + 2, x + 1, y + CAP - 6, "slate_light")
+    width = paint.text_width(glyph, LABEL_SCALE)
+    paint.draw_text(c, glyph, x + (CAP - width) // 2, y + 3, LABEL_SCALE, "white", shade="bone", outline=None)
+
+
+def legend_item_width(keys, label):
+    return len(keys) * (CAP + 4) - 4 + 8 + paint.text_width(label, LABEL_SCALE)
+
+
+def key_legends(c):
+    """Draws the key legends; returns {key name: (x0, y0, x1, y1)} of each cap."""
+    gap = 28
+    caps = {}
+    for y, items in LEGEND_ROWS:
+        total = sum(legend_item_width(k, t) for k, t in items) + gap * (len(items) - 1)
+        x = (W - total) // 2
+        for keys, label in items:
+            for name in keys:
+                key_cap(c, x, y, KEY_GLYPHS[name])
+                caps[name] = (x, y, x + CAP - 1, y + CAP - 1)
+                x += CAP + 4
+            x += 4
+            paint.draw_text(c, label, x, y + 5, LABEL_SCALE, "bone", shade="slate_light", outline="ink")
+            x += paint.text_width(label, LABEL_SCALE) + gap
+    return caps
+
+
 def title():
     """The title: the logo over a darkening land, the wanderer on a crag.
     The ground under the middle stays dark and plain for the red prompt."""
@@ -169,6 +221,7 @@ def title():
     lx = (W - logo.w) // 2
     c.paste(fig.shadow_of(logo, "violet_dark"), lx + 4, 52 + 5)
     c.paste(logo, lx, 52)
+    key_legends(c)
     return c
 
 

@@ -160,35 +160,37 @@ def tar_mire():
 
 
 def doorway(deep, mid, light, glow):
-    """An open doorway: dark stone jambs either side of a shaft of light.
+    """An open doorway: a veil of light between two shimmering edges.
 
-    The light runs in upright bands, brightest in the middle, with motes
-    drifting in it; nothing in it changes from top to bottom except the
-    motes, so two or more doorway tiles stacked read as one tall door.
+    Doors are two tiles wide and two high, and the map may be drawn over the
+    wanderer, so the doorway is mostly see-through: a wanderer standing in it
+    stays in view whichever is drawn first. Both edges of a tile carry the
+    same broken line of light (where two tiles meet they make one thin
+    shimmering post), with a flicker that thins out into the opening, and a
+    few upright streaks and motes of light drift through it. The streaks wrap
+    round, so stacked tiles read as one tall door.
     """
     t = Tile()
     for y in range(32):
-        for x in (0, 1, 2, 3, 28, 29, 30, 31):
-            t.put(x, y, "slate_dark")
-        t.put(1, y, "slate")
-        t.put(29, y, "slate")
-        t.put(3, y, "night")
-        t.put(31, y, "night")
+        # the edge: glow, shade, light and a gap, repeating down the door
+        edge = (glow, deep, light, None)[y % 4]
+        t.put(0, y, edge)
+        t.put(31, y, edge)
+        if y % 8 == 1:
+            t.put(1, y, light)
+        if y % 8 == 5:
+            t.put(30, y, light)
+        if y % 8 == 3:
+            t.put(2, y, mid)
         if y % 8 == 7:
-            for x in (0, 1, 2, 28, 29, 30):
-                t.put(x, y, "night")
-        t.put(4, y, "ink")
-        t.put(27, y, "ink")
-    bands = [deep, deep, mid, mid, deep, mid, light, light, mid, light, glow, glow,
-             "white", "white", glow, glow, light, mid, light, light, mid, deep, mid, deep]
-    for i, colour in enumerate(bands[:22]):
-        for y in range(32):
-            t.put(5 + i, y, colour)
-    motes = [(8, 3), (20, 9), (12, 15), (23, 21), (7, 26), (17, 29), (14, 5)]
-    for x, y in motes:
+            t.put(29, y, mid)
+    # upright streaks of light rising through the opening: (x, top, length)
+    streaks = [(6, 3, 3), (10, 19, 2), (15, 9, 4), (19, 26, 3), (23, 14, 2), (25, 30, 2)]
+    for x, top, length in streaks:
+        for k in range(length):
+            t.put(x, top + k, light if k == 0 else (mid if k < length - 1 else deep))
+    for x, y in [(8, 12), (13, 28), (17, 2), (21, 20), (12, 6)]:
         t.put(x, y, "white")
-        t.put(x, y + 1, glow)
-        t.put(x, y + 2, light)
     return t
 
 
@@ -299,8 +301,8 @@ def tiles():
         cracked_block(),
         bone_spikes(),
         tar_mire(),
-        doorway("ember_dark", "ember", "amber", "gold"),
-        doorway("sea", "sky", "glow", "bone"),
+        doorway("umber", "ember", "amber", "white"),
+        doorway("night", "sky", "glow", "white"),
         sealed_door(),
         iron_plate(),
         rune(),

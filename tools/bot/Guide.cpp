@@ -9,32 +9,9 @@
 #include <sstream>
 
 #include "LevelCheck.h"
-#include "app/Main.h"
 #include "tools/bot/CreationOrder.h"
 
 namespace bot {
-
-bool runningSegment(int scene, std::string& segment, int& entry) {
-    struct Entry {
-        int scene;
-        const char* segment;
-        int entry;
-    };
-    static const Entry entries[] = {
-        {SCENE_STAGE1A, "1a", 0},      {SCENE_STAGE1A_BACK, "1a", 1}, {SCENE_STAGE1B, "1b", 0},
-        {SCENE_STAGE2A, "2a", 0},      {SCENE_STAGE2A_BACK, "2a", 1}, {SCENE_STAGE2B, "2b", 0},
-        {SCENE_STAGE3A, "3a", 0},      {SCENE_STAGE3A_BACK, "3a", 1}, {SCENE_STAGE3B, "3b", 0},
-        {SCENE_STAGE3B_BACK, "3b", 1}, {SCENE_STAGE3C, "3c", 0},      {SCENE_STAGE4A, "4a", 0},
-    };
-    for (const Entry& e : entries) {
-        if (e.scene == scene) {
-            segment = e.segment;
-            entry = e.entry;
-            return true;
-        }
-    }
-    return false;
-}
 
 const GuidePath* Guides::path(const std::string& segment, int entry, int door) const {
     auto found = paths_.find({segment, entry, door});
@@ -147,7 +124,8 @@ bool Guides::load(const std::string& cacheFile, double step, std::string& error)
                              "doors with this build\n");
     }
 
-    std::fprintf(stderr, "duskmarrow-bot: searching the maps for guide paths (about half a minute)\n");
+    std::fprintf(stderr,
+                 "duskmarrow-bot: searching the maps for guide paths (about half a minute)\n");
     const std::string part = cacheFile + ".part";
     std::FILE* out = std::fopen(part.c_str(), "w");
     if (out == nullptr) {

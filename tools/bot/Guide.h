@@ -24,10 +24,6 @@ struct GuidePath {
     std::vector<route::Keys> keys;
 };
 
-// The segment ("1a") and the entry variant of a scene code; false for the
-// title, the boss rooms and the ending.
-bool runningSegment(int scene, std::string& segment, int& entry);
-
 class Guides {
   public:
     // The path from the entry to the door, or null when none was found.

@@ -1,5 +1,6 @@
 #include "tools/bot/Route.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "app/Main.h"
 #include "assets/Input.h"
 #include "platform/Headless.h"
+#include "stages/Stage.h"
+#include "world/File.h"
 
 namespace route {
 
@@ -32,40 +35,65 @@ std::string keyLetters(Keys keys) {
     return text.empty() ? "-" : text;
 }
 
+namespace {
+
+// A leg's boss flag and the scene it leads to, from its segment's rules.
+Leg makeLeg(const char* name, int scene, int door) {
+    Leg leg{name, scene, false, door, SCENE_END};
+    StageId id;
+    int entry = 0;
+    if (!stageOfScene(scene, id, entry)) return leg;
+    const StageRules& rules = stageRules(id);
+    leg.boss = rules.bossRoom;
+    for (const StageRules::Exit& exit : rules.exits) {
+        if (exit.code == door) leg.nextScene = exit.scene;
+    }
+    return leg;
+}
+
+} // namespace
+
 const std::vector<Leg>& legs() {
     // clang-format off
     static const std::vector<Leg> all = {
-        {"1a-to-1b",      SCENE_STAGE1A,      false, 5, SCENE_STAGE1B,      512,  896,  true},
-        {"1b-back-to-1a", SCENE_STAGE1B,      false, 5, SCENE_STAGE1A_BACK, 416,  704,  true},
-        {"1a-again-to-1b", SCENE_STAGE1A_BACK, false, 5, SCENE_STAGE1B,     2432, 768,  false},
-        {"1b-to-1c",      SCENE_STAGE1B,      false, 6, SCENE_STAGE1C,      416,  704,  true},
-        {"1c-boss",       SCENE_STAGE1C,      true,  5, SCENE_STAGE2A,      64,   576,  true},
-        {"2a-to-2b",      SCENE_STAGE2A,      false, 6, SCENE_STAGE2B,      352,  608,  true},
-        {"2b-back-to-2a", SCENE_STAGE2B,      false, 5, SCENE_STAGE2A_BACK, 352,  416,  true},
-        {"2a-again-to-2b", SCENE_STAGE2A_BACK, false, 6, SCENE_STAGE2B,     2816, 576,  true},
-        {"2b-to-2c",      SCENE_STAGE2B,      false, 6, SCENE_STAGE2C,      352,  416,  true},
-        {"2c-boss",       SCENE_STAGE2C,      true,  5, SCENE_STAGE3A,      128,  352,  true},
-        {"3a-to-3b",      SCENE_STAGE3A,      false, 5, SCENE_STAGE3B,      416,  448,  true},
-        {"3b-back-to-3a", SCENE_STAGE3B,      false, 5, SCENE_STAGE3A_BACK, 672,  384,  true},
-        {"3a-again-to-3b", SCENE_STAGE3A_BACK, false, 5, SCENE_STAGE3B,     1216, 1184, true},
-        {"3b-to-3c",      SCENE_STAGE3B,      false, 6, SCENE_STAGE3C,      672,  384,  true},
-        {"3c-back-to-3b", SCENE_STAGE3C,      false, 5, SCENE_STAGE3B_BACK, 416,  448,  true},
-        {"3b-again-to-3c", SCENE_STAGE3B_BACK, false, 6, SCENE_STAGE3C,     3360, 448,  false},
-        {"3c-to-3d",      SCENE_STAGE3C,      false, 6, SCENE_STAGE3D,      416,  448,  true},
-        {"3d-boss",       SCENE_STAGE3D,      true,  5, SCENE_STAGE4A,      64,   576,  true},
-        {"4a-to-4b",      SCENE_STAGE4A,      false, 5, SCENE_STAGE4B,      512,  384,  true},
-        {"4b-boss",       SCENE_STAGE4B,      true,  5, SCENE_ENDING,       64,   576,  true},
+        makeLeg("1a-to-1b",       SCENE_STAGE1A,      5),
+        makeLeg("1b-back-to-1a",  SCENE_STAGE1B,      5),
+        makeLeg("1a-again-to-1b", SCENE_STAGE1A_BACK, 5),
+        makeLeg("1b-to-1c",       SCENE_STAGE1B,      6),
+        makeLeg("1c-boss",        SCENE_STAGE1C,      5),
+        makeLeg("2a-to-2b",       SCENE_STAGE2A,      6),
+        makeLeg("2b-back-to-2a",  SCENE_STAGE2B,      5),
+        makeLeg("2a-again-to-2b", SCENE_STAGE2A_BACK, 6),
+        makeLeg("2b-to-2c",       SCENE_STAGE2B,      6),
+        makeLeg("2c-boss",        SCENE_STAGE2C,      5),
+        makeLeg("3a-to-3b",       SCENE_STAGE3A,      5),
+        makeLeg("3b-back-to-3a",  SCENE_STAGE3B,      5),
+        makeLeg("3a-again-to-3b", SCENE_STAGE3A_BACK, 5),
+        makeLeg("3b-to-3c",       SCENE_STAGE3B,      6),
+        makeLeg("3c-back-to-3b",  SCENE_STAGE3C,      5),
+        makeLeg("3b-again-to-3c", SCENE_STAGE3B_BACK, 6),
+        makeLeg("3c-to-3d",       SCENE_STAGE3C,      6),
+        makeLeg("3d-boss",        SCENE_STAGE3D,      5),
+        makeLeg("4a-to-4b",       SCENE_STAGE4A,      5),
+        makeLeg("4b-boss",        SCENE_STAGE4B,      5),
     };
     // clang-format on
     return all;
 }
 
+bool runningSegment(int scene, std::string& segment, int& entry) {
+    StageId id;
+    if (!stageOfScene(scene, id, entry) || stageRules(id).bossRoom) return false;
+    segment = stageName(id);
+    return true;
+}
+
 std::string mapsFingerprint() {
-    static const char* const kNames[] = {"1a", "1b", "1c", "2a", "2b", "2c",
-                                         "3a", "3b", "3c", "3d", "4a", "4b"};
     unsigned long long hash = 1469598103934665603ULL;
-    for (const char* name : kNames) {
-        std::ifstream in(std::string("data/map") + name + ".txt", std::ios::binary);
+    for (int i = 0; i < kMapFileCount; ++i) {
+        std::string path = File::mapPath(i);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        std::ifstream in(path, std::ios::binary);
         char c;
         while (in.get(c)) {
             hash ^= static_cast<unsigned char>(c);

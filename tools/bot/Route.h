@@ -32,17 +32,19 @@ void holdKeys(Keys keys);
 std::string keyLetters(Keys keys);
 
 struct Leg {
-    std::string name;      // "1b-back-to-1a"
-    int scene;             // the scene code the leg starts with
-    bool boss;             // a boss room: the leg ends with the boss's last hit
-    int door;              // the door code to leave by (boss rooms: the boss's 5)
-    int nextScene;         // the scene code that follows
-    double startX, startY; // where the entry puts the player
-    bool facingRight;
+    std::string name; // "1b-back-to-1a"
+    int scene;        // the scene code the leg starts with
+    bool boss;        // a boss room: the leg ends with the boss's last hit
+    int door;         // the door code to leave by (boss rooms: the boss's 5)
+    int nextScene;    // the scene code that follows
 };
 
 // The twenty legs, in the order of play.
 const std::vector<Leg>& legs();
+
+// The segment ("1a") and the entry of a scene code, as the level checker
+// names them; false for the title, the boss rooms and the ending.
+bool runningSegment(int scene, std::string& segment, int& entry);
 
 // The keys of one leg. keys[f - 1] is held from the keyboard refresh after the
 // leg's f-th frame on; the leg ends after frames() frames, in a frame that

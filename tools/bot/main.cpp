@@ -225,19 +225,11 @@ class Driver {
                      leg.name.c_str(), game.scene, game.lives);
     }
 
+    // The scene a death sends the player back to.
     static int restartScene(int scene) {
-        switch (scene) {
-        case SCENE_STAGE1A_BACK:
-            return SCENE_STAGE1A;
-        case SCENE_STAGE2A_BACK:
-            return SCENE_STAGE2A;
-        case SCENE_STAGE3A_BACK:
-            return SCENE_STAGE3A;
-        case SCENE_STAGE3B_BACK:
-            return SCENE_STAGE3B;
-        default:
-            return scene;
-        }
+        StageId id;
+        int entry = 0;
+        return stageOfScene(scene, id, entry) ? stageRules(id).restartScene : scene;
     }
 
     // Keeps a line on where the player was hurt or died, for the report.
@@ -264,7 +256,7 @@ class Driver {
         // otherwise die the same way again).
         const int deaths = std::min(stats_[leg_].runs - 1, 4);
         settings.beam = options_.settings.beam << deaths;
-        if (!leg.boss && bot::runningSegment(game.scene, segment, entry)) {
+        if (!leg.boss && route::runningSegment(game.scene, segment, entry)) {
             goal.guide = guides_.path(segment, entry, leg.door);
             if (goal.guide == nullptr) {
                 std::fprintf(stderr, "duskmarrow-bot: no guide path for %s entry %d door %d\n",

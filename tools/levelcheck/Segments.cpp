@@ -1,128 +1,152 @@
-// The twelve segments as the stage set-ups build them: map sizes, player starts,
-// placed enemies, the doors each stage maps, fall lines and room kinds. The
-// numbers are those of stages/Stage*.cpp.
+// The twelve segments as the game builds them: every stage is built through its
+// own set-up (Stage::build), once per entry, and its map, player and enemies are
+// read from the registries. Only what the checker adds to the game lives here:
+// the room kind, the doors that must lie near an entry, and the hidden rooms.
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "LevelCheck.h"
+#include "app/Obj.h"
+#include "bosses/Boss2White.h"
+#include "enemies/Beam_tank.h"
+#include "enemies/Beam_wide.h"
+#include "enemies/Flying_beam.h"
+#include "enemies/Flying_wheel.h"
+#include "enemies/Oni.h"
+#include "enemies/SwordMan.h"
+#include "enemies/Tackle.h"
+#include "enemies/Wheel.h"
+#include "player/Player.h"
+#include "stages/Stage.h"
+#include "world/File.h"
+#include "world/Map.h"
 
 namespace levelcheck {
 
 namespace {
 
-using W = WalkerKind;
-using L = LaneKind;
+// What the checker adds to a segment.
+struct Additions {
+    RoomKind room;
+    std::vector<DoorNear> doorsNear;
+    std::vector<std::pair<int, int>> hidden;
+};
 
-std::vector<Segment> buildSegments() {
-    std::vector<Segment> all;
-    Segment s;
+// clang-format off
+const std::map<std::string, Additions> kAdditions = {
+    {"1a", {RoomKind::Running,   {{5, 1}},         {{3, 28}, {84, 21}}}},
+    {"1b", {RoomKind::Running,   {{5, 0}},         {{3, 22}}}},
+    {"1c", {RoomKind::StoneToad, {},               {}}},
+    {"2a", {RoomKind::Running,   {{6, 1}},         {{83, 6}}}},
+    {"2b", {RoomKind::Running,   {{5, 0}},         {}}},
+    {"2c", {RoomKind::DuskCrow,  {},               {}}},
+    {"3a", {RoomKind::Running,   {{5, 1}},         {{77, 23}, {25, 37}}}},
+    {"3b", {RoomKind::Running,   {{5, 0}, {6, 1}}, {{120, 14}}}},
+    {"3c", {RoomKind::Running,   {{5, 0}},         {{10, 28}}}},
+    {"3d", {RoomKind::WhiteCrow, {},               {}}},
+    {"4a", {RoomKind::Running,   {},               {{6, 9}}}},
+    {"4b", {RoomKind::Beast,     {},               {}}},
+};
+// clang-format on
 
-    // The Dusk Wood.
-    s = Segment{"1a", "data/map1a.txt", 88, 39, {}, {}, {}, {}, {}, {5}, {}, false,
-                0,    RoomKind::Running};
-    s.starts = {{512, 896, true}, {2432, 768, false}};
-    s.walkers = {{W::Tackle, 1216, 896}};
-    s.wheels = {{1824, 512, 16}, {1984, 512, 16}};
-    s.doorsNear = {{5, 1}};
-    s.hidden = {{3, 28}, {84, 21}};
-    all.push_back(s);
+// The map file a handle was opened from, with forward slashes.
+std::string mapFileOf(int handle) {
+    for (int i = 0; i < kMapFileCount; ++i) {
+        if (obj.services.file->mapHandles[i] != handle) continue;
+        std::string path = File::mapPath(i);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }
+    return "";
+}
 
-    s = Segment{"1b", "data/map1b.txt", 100, 39, {}, {}, {}, {}, {}, {5, 6}, {}, false,
-                0,    RoomKind::Running};
-    s.starts = {{416, 704, true}};
-    s.walkers = {{W::Tackle, 1600, 768}, {W::Tackle, 1856, 800}};
-    s.wheels = {{2848, 640, 0}, {2688, 544, 0}};
-    s.doorsNear = {{5, 0}};
-    s.hidden = {{3, 22}};
-    all.push_back(s);
+// Reads the placed enemies of the world just built into the segment.
+void readEnemies(Segment& s) {
+    for (Enemy* e : obj.enemyRegistry) {
+        if (dynamic_cast<Tackle*>(e) != nullptr) {
+            s.walkers.push_back({WalkerKind::Tackle, e->x, e->y});
+        } else if (dynamic_cast<Oni*>(e) != nullptr) {
+            s.walkers.push_back({WalkerKind::Oni, e->x, e->y});
+        } else if (dynamic_cast<Beam_tank*>(e) != nullptr) {
+            s.walkers.push_back({WalkerKind::BeamTank, e->x, e->y});
+        } else if (dynamic_cast<SwordMan*>(e) != nullptr) {
+            s.lanes.push_back({LaneKind::SwordMan, e->x, e->y});
+        } else if (dynamic_cast<Flying_beam*>(e) != nullptr) {
+            s.lanes.push_back({LaneKind::FlyingBeam, e->x, e->y});
+        } else if (dynamic_cast<Beam_wide*>(e) != nullptr) {
+            s.lanes.push_back({LaneKind::BeamWide, e->x, e->y});
+        } else if (const ::Wheel* w = dynamic_cast<::Wheel*>(e)) {
+            // Wheels sharing one circle are one circle to check.
+            const levelcheck::Wheel circle{w->centerX, w->centerY, w->radius};
+            const bool known =
+                std::any_of(s.wheels.begin(), s.wheels.end(), [&](const levelcheck::Wheel& o) {
+                    return o.centerX == circle.centerX && o.centerY == circle.centerY &&
+                           o.radius == circle.radius;
+                });
+            if (!known) s.wheels.push_back(circle);
+        } else if (dynamic_cast<Flying_wheel*>(e) != nullptr) {
+            s.flyingWheels.push_back({e->x, e->y});
+        } else if (dynamic_cast<Boss2White*>(e) != nullptr) {
+            s.bossX = e->x;
+            s.bossY = e->y;
+        }
+    }
+    // The registry is in address order, which differs between runs; the
+    // report lists placements from left to right.
+    auto byPlace = [](const auto& a, const auto& b) {
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+    };
+    std::sort(s.walkers.begin(), s.walkers.end(), byPlace);
+    std::sort(s.lanes.begin(), s.lanes.end(), byPlace);
+    std::sort(s.flyingWheels.begin(), s.flyingWheels.end(), byPlace);
+    std::sort(s.wheels.begin(), s.wheels.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.centerX, a.centerY, a.radius) < std::tie(b.centerX, b.centerY, b.radius);
+    });
+}
 
-    s = Segment{"1c", "data/map1c.txt",   20, 20, {}, {}, {}, {}, {}, {}, {}, false,
-                0,    RoomKind::StoneToad};
-    s.starts = {{64, 576, true}};
-    all.push_back(s);
-
-    // The Hollow.
-    s = Segment{"2a", "data/map2a.txt", 100, 30, {}, {}, {}, {}, {}, {6}, {}, true,
-                928,  RoomKind::Running};
-    s.starts = {{352, 608, true}, {2816, 576, true}};
-    s.walkers = {{W::Tackle, 800, 576}, {W::Tackle, 1088, 512}, {W::Oni, 1888, 384}};
-    s.wheels = {
-        {1568, 640, 64}, {1568, 640, 64}, {2336, 704, 32}, {2432, 672, 32}, {2528, 640, 32}};
-    s.doorsNear = {{6, 1}};
-    s.hidden = {{83, 6}};
-    all.push_back(s);
-
-    s = Segment{"2b", "data/map2b.txt", 160, 30, {}, {}, {}, {}, {}, {5, 6}, {}, true,
-                928,  RoomKind::Running};
-    s.starts = {{352, 416, true}};
-    s.walkers = {
-        {W::Oni, 864, 416}, {W::Tackle, 1408, 512}, {W::Oni, 1568, 512}, {W::Tackle, 1664, 512}};
-    s.lanes = {{L::FlyingBeam, 2592, 288}, {L::FlyingBeam, 3456, 416}};
-    s.doorsNear = {{5, 0}};
-    all.push_back(s);
-
-    s = Segment{"2c", "data/map2c.txt",  20, 17, {}, {}, {}, {}, {}, {}, {}, true,
-                448,  RoomKind::DuskCrow};
-    s.starts = {{128, 352, true}};
-    all.push_back(s);
-
-    // The Marrow Vaults.
-    s = Segment{"3a", "data/map3a.txt", 100, 50, {}, {}, {}, {}, {}, {5}, {}, false,
-                0,    RoomKind::Running};
-    s.starts = {{416, 448, true}, {1216, 1184, true}};
-    s.walkers = {{W::Oni, 960, 736},        {W::Tackle, 1376, 736},    {W::BeamTank, 2208, 384},
-                 {W::BeamTank, 2432, 352},  {W::BeamTank, 1920, 1248}, {W::BeamTank, 1920, 1184},
-                 {W::BeamTank, 1920, 1120}, {W::BeamTank, 1920, 1056}};
-    s.lanes = {{L::FlyingBeam, 1440, 1184}};
-    s.doorsNear = {{5, 1}};
-    s.hidden = {{77, 23}, {25, 37}};
-    all.push_back(s);
-
-    s = Segment{"3b", "data/map3b.txt", 126, 26, {}, {}, {}, {}, {}, {5, 6}, {}, true,
-                768,  RoomKind::Running};
-    s.starts = {{672, 384, true}, {3360, 448, false}};
-    s.walkers = {{W::Tackle, 1088, 384}, {W::Tackle, 1792, 512}, {W::Tackle, 1696, 512}};
-    s.flyingWheels = {{1312, 320}, {1568, 288}};
-    s.lanes = {{L::SwordMan, 2624, 416}};
-    s.doorsNear = {{5, 0}, {6, 1}};
-    s.hidden = {{120, 14}};
-    all.push_back(s);
-
-    s = Segment{"3c", "data/map3c.txt", 67, 35, {}, {}, {}, {}, {}, {5, 6}, {}, true,
-                1056, RoomKind::Running};
-    s.starts = {{416, 448, true}};
-    s.walkers = {{W::BeamTank, 1568, 352}, {W::BeamTank, 1472, 352}};
-    s.wheels = {{932, 324, 32}, {1060, 324, 32}};
-    s.flyingWheels = {{1536, 736}, {1504, 800}, {1472, 864}};
-    s.lanes = {{L::BeamWide, 800, 800}, {L::BeamWide, 1120, 800}};
-    s.doorsNear = {{5, 0}};
-    s.hidden = {{10, 28}};
-    all.push_back(s);
-
-    s = Segment{"3d", "data/map3d.txt",   20, 20, {}, {}, {}, {}, {}, {}, {}, false,
-                0,    RoomKind::WhiteCrow};
-    s.starts = {{64, 576, true}};
-    s.bossX = 284;
-    s.bossY = 300;
-    all.push_back(s);
-
-    // The Heart.
-    s = Segment{"4a", "data/map4a.txt", 164, 28, {}, {}, {}, {}, {}, {5}, {}, true,
-                832,  RoomKind::Running};
-    s.starts = {{512, 384, true}};
-    s.walkers = {{W::Tackle, 3136, 512}};
-    s.hidden = {{6, 9}};
-    all.push_back(s);
-
-    s = Segment{"4b", "data/map4b.txt", 20, 20, {}, {}, {}, {}, {}, {}, {}, false,
-                0,    RoomKind::Beast};
-    s.starts = {{64, 576, true}};
-    all.push_back(s);
-
-    return all;
+Segment buildSegment(StageId id) {
+    Segment s{};
+    s.name = stageName(id);
+    const StageRules& rules = stageRules(id);
+    for (int entry = 0; entry < stageEntries(id); ++entry) {
+        Stage* stage = Stage::build(id, entry);
+        const Player& player = *obj.currentPlayer;
+        s.starts.push_back({player.x, player.y, player.facingRight});
+        if (entry == 0) {
+            const Map& map = *obj.currentMap;
+            s.file = mapFileOf(map.fileHandle);
+            s.columns = map.columns;
+            s.rows = map.rows;
+            readEnemies(s);
+        }
+        stage->cleanUp();
+        delete stage;
+    }
+    // A boss room is left when its boss falls, not through a door: it maps no
+    // door tile.
+    for (const StageRules::Exit& exit : rules.exits) {
+        if (exit.code != 0 && !rules.bossRoom) s.doors.push_back(exit.code);
+    }
+    s.fallLine = rules.fallLine.active;
+    s.fallY = rules.fallLine.y;
+    const Additions& added = kAdditions.at(s.name);
+    s.room = added.room;
+    s.doorsNear = added.doorsNear;
+    s.hidden = added.hidden;
+    return s;
 }
 
 } // namespace
 
 const std::vector<Segment>& segments() {
-    static const std::vector<Segment> all = buildSegments();
+    static const std::vector<Segment> all = [] {
+        startServices();
+        std::vector<Segment> built;
+        for (int id = 0; id < kStageCount; ++id)
+            built.push_back(buildSegment(static_cast<StageId>(id)));
+        return built;
+    }();
     return all;
 }
 
