@@ -456,7 +456,7 @@ namespace audiomix {
 float volumeGain(int volume) {
     const int clamped = std::clamp(volume, 0, 255);
     if (clamped == 0) return 0.0f;
-    return static_cast<float>(std::pow(clamped / 255.0, 5.0 / 3.0));
+    return static_cast<float>(clamped / 255.0);
 }
 
 void render(float* out, int frames) {

@@ -8,11 +8,11 @@ namespace audiomix {
 // Frames per second of the mixed output (stereo, left and right interleaved).
 constexpr int kRate = 44100;
 
-// The amplitude factor of a volume from 0 to 255. The scale follows loudness
-// as it is heard: the factor is (volume / 255) ^ (5 / 3), so that the perceived
-// loudness (which grows about as amplitude ^ 0.6) is proportional to the
-// volume. 255 is full, 127 half as loud (-10 dB), 64 a quarter (-20 dB), 0
-// silent; values outside 0-255 are clamped.
+// The amplitude factor of a volume from 0 to 255: volume / 255, the amplitude
+// in proportion to the volume. 255 is full, 127 half the amplitude (-6 dB), 64
+// a quarter (-12 dB), 0 silent; values outside 0-255 are clamped. A steeper
+// scale would push the quiet effects (64 for the shot and the crumble) so far
+// down that no file could make them heard over the tunes.
 float volumeGain(int volume);
 
 // Overwrites `out` with the next `frames` stereo frames of every playing sound

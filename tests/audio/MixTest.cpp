@@ -89,12 +89,12 @@ TEST_F(Mix, VoicesOfOneSoundAddUp) {
 }
 
 TEST_F(Mix, VolumeFollowsTheLoudnessScale) {
-    // 255 full; 127 half as loud (-10 dB); 64 a quarter (-20 dB); clamped.
+    // 255 full; 127 half the amplitude (-6 dB); 64 a quarter (-12 dB); clamped.
     struct Case {
         int volume;
         double decibels;
     };
-    const Case cases[] = {{255, 0.0}, {300, 0.0}, {127, -10.09}, {64, -20.01}, {1, -80.22}};
+    const Case cases[] = {{255, 0.0}, {300, 0.0}, {127, -6.05}, {64, -12.01}, {1, -48.13}};
     const Pcm pcm = pattern(2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
