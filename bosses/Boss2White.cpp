@@ -17,10 +17,17 @@ namespace {
 bool meetsWall(double x, double y, double w, double h) {
     bool flags[kTileCodes];
     obj.currentMap->queryTiles(flags, x, y, static_cast<int>(w), static_cast<int>(h));
-    return flags[TILE_BREAKABLE] || flags[TILE_STEEL];
+    for (int code = 0; code < kTileCodes; ++code) {
+        if (flags[code] && Boss2White::stoppedBy(code)) return true;
+    }
+    return false;
 }
 
 } // namespace
+
+bool Boss2White::stoppedBy(int code) {
+    return code == TILE_BREAKABLE || code == TILE_STEEL;
+}
 
 Boss2White::Boss2White(double x, double y, double speed)
     : restStart(nowMilliseconds()), speed(speed) {
@@ -127,9 +134,7 @@ void Boss2WhiteShot::update() {
     const Map& map = *obj.currentMap;
     // Off the map grid there is nothing left to stop it: remove it once its
     // box lies wholly outside.
-    const bool outside =
-        x + w <= 0 || y + h <= 0 || x >= map.columns * 32.0 || y >= map.rows * 32.0;
-    if (outside || meetsWall(x, y, w, h)) delete this;
+    if (map.outsideGrid(x, y, w, h) || meetsWall(x, y, w, h)) delete this;
 }
 
 void Boss2WhiteShot::draw() {

@@ -14,6 +14,10 @@ class Boss2White : public All, public Enemy {
     void draw() override;
     void onHit() override;
 
+    // The tile codes that stop the white form and its shots: only steel (8)
+    // and breakable (2); it passes through every other tile.
+    static bool stoppedBy(int code);
+
     // One frame of aiming or dashing, while active.
     void dashStep();
     // The ring of eight shots around the boss's centre.

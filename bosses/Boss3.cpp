@@ -137,12 +137,9 @@ void Drip::update() {
     const Map& map = *obj.currentMap;
     bool flags[kTileCodes];
     map.queryTiles(flags, x, y, 16, 16);
-    const bool solid =
-        flags[TILE_WALL] || flags[TILE_BREAKABLE] || flags[TILE_SEALED_DOOR] || flags[TILE_STEEL];
-    // Below the map grid nothing could stop it any more.
-    const bool outside =
-        x + w <= 0 || y + h <= 0 || x >= map.columns * 32.0 || y >= map.rows * 32.0;
-    if (solid || outside) delete this;
+    // Only the solid set stops it: a drip that falls out of the grid falls on
+    // until the stage's clean-up.
+    if (anySolid(flags)) delete this;
 }
 
 void Drip::draw() {

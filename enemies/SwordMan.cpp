@@ -103,11 +103,9 @@ SonicBoom::SonicBoom(double x, double y, double vx) : vx(vx) {
 
 void SonicBoom::update() {
     x += vx;
-    // Only the solid set stops it; beyond the grid nothing ever will, so it goes
-    // once it has left the grid for good.
-    if (hitsWall(x, y, static_cast<int>(w), static_cast<int>(h)) ||
-        leftGridForGood(x, y, w, h, vx, 0))
-        delete this;
+    // Only the solid set stops it: a boom that flies out of the grid flies on
+    // until the stage's clean-up.
+    if (hitsWall(x, y, static_cast<int>(w), static_cast<int>(h))) delete this;
 }
 
 void SonicBoom::draw() {

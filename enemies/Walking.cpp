@@ -12,8 +12,7 @@ bool hitsWall(double x, double y, int w, int h, bool barrierSolid) {
     if (map == nullptr) return false;
     bool flags[kTileCodes];
     map->queryTiles(flags, x, y, w, h);
-    return flags[TILE_WALL] || flags[TILE_BREAKABLE] || flags[TILE_SEALED_DOOR] ||
-           flags[TILE_STEEL] || (barrierSolid && flags[TILE_BARRIER]);
+    return anySolid(flags) || (barrierSolid && flags[TILE_BARRIER]);
 }
 
 void turnAround(double& x, double& vx) {
@@ -44,8 +43,5 @@ int clockFrame(double rate, int frames) {
 bool leftGridForGood(double x, double y, double w, double h, double vx, double vy) {
     const Map* map = obj.currentMap;
     if (map == nullptr) return false;
-    const double right = 32.0 * map->columns;
-    const double bottom = 32.0 * map->rows;
-    return (x + w <= 0 && vx <= 0) || (x >= right && vx >= 0) || (y + h <= 0 && vy <= 0) ||
-           (y >= bottom && vy >= 0);
+    return map->leftForGood(x, y, w, h, vx, vy);
 }

@@ -25,6 +25,5 @@ void drawFacing(int picture, double x, double y, double vx);
 // frames, so every enemy of a kind shows the same step at the same moment.
 int clockFrame(double rate, int frames);
 
-// True when the box lies wholly outside the map grid on a side it is moving
-// away from (or along), so it can never meet a cell of the grid again.
+// Map::leftForGood on the current map; false when there is none.
 bool leftGridForGood(double x, double y, double w, double h, double vx, double vy);

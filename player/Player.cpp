@@ -20,11 +20,6 @@ constexpr int kOnGround = 13;
 constexpr int kProtection = 180;
 constexpr int kControlLost = 150;
 
-bool solid(const bool flags[kTileCodes]) {
-    return flags[TILE_WALL] || flags[TILE_BREAKABLE] || flags[TILE_SEALED_DOOR] ||
-           flags[TILE_STEEL];
-}
-
 } // namespace
 
 Player::Player(double x, double y, bool facingRight) : x(x), y(y), facingRight(facingRight) {
@@ -74,7 +69,7 @@ void Player::update() {
     // Horizontal move, pushed out of walls to the tile boundary behind.
     x += vx;
     map.queryTiles(flags, x, y, 32, 32);
-    if (solid(flags)) {
+    if (anySolid(flags)) {
         if (vx < 0) x = 32 * static_cast<int>(x / 32 + 1);
         if (vx > 0) x = 32 * static_cast<int>(x / 32);
         vx = 0;
@@ -106,7 +101,7 @@ void Player::update() {
     // Vertical move: a ceiling stops the drive, a floor lands the player.
     y += vy;
     map.queryTiles(flags, x, y, 32, 32);
-    if (solid(flags)) {
+    if (anySolid(flags)) {
         if (vy < 0) {
             y = 32 * static_cast<int>(y / 32 + 1);
             jumpTimer = 0;

@@ -25,7 +25,7 @@ void PlayerShot::update() {
     bool flags[kTileCodes];
     Map& map = *obj.currentMap;
     map.queryTiles(flags, x, y, 16, 16);
-    if (flags[TILE_WALL] || flags[TILE_BREAKABLE] || flags[TILE_SEALED_DOOR] || flags[TILE_STEEL]) {
+    if (anySolid(flags)) {
         map.breakBlocks(x, y, 16, 16);
         delete this;
         return;

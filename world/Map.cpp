@@ -64,13 +64,31 @@ int Map::tileAt(int column, int row) const {
 }
 
 void Map::draw() {
-    // Every non-empty cell, on screen or not; the platform clips.
+    // Only the cells that reach into the 640 x 480 screen: a 32-pixel cell at
+    // screen x is seen when -32 < x < 640 (and the same for y). Cells wholly
+    // off screen would be clipped away to nothing, so leaving them out changes
+    // no pixel. Screen positions grow with the column (and row), so the cells
+    // seen form one block, found by a walk along each side.
+    constexpr int kCell = 32;
+    int firstColumn = 0;
+    while (firstColumn < columns && screenX(kCell * firstColumn) <= -kCell)
+        ++firstColumn;
+    int endColumn = firstColumn;
+    while (endColumn < columns && screenX(kCell * endColumn) < 640)
+        ++endColumn;
+    int firstRow = 0;
+    while (firstRow < rows && screenY(kCell * firstRow) <= -kCell)
+        ++firstRow;
+    int endRow = firstRow;
+    while (endRow < rows && screenY(kCell * endRow) < 480)
+        ++endRow;
+
     const Graphic& graphic = *obj.services.graphic;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+    for (int r = firstRow; r < endRow; ++r) {
+        for (int c = firstColumn; c < endColumn; ++c) {
             const int t = tiles[c][r];
             if (t != TILE_EMPTY)
-                drawImage(screenX(32 * c), screenY(32 * r), graphic.block[t - 1], 1);
+                drawImage(screenX(kCell * c), screenY(kCell * r), graphic.block[t - 1], 1);
         }
     }
 }
@@ -95,4 +113,20 @@ void Map::breakBlocks(double x, double y, int w, int h) {
             playSound(obj.services.sound->explode, PLAY_ONCE, 1);
         }
     }
+}
+
+bool Map::outsideGrid(double x, double y, double w, double h) const {
+    return x + w <= 0 || y + h <= 0 || x >= 32.0 * columns || y >= 32.0 * rows;
+}
+
+bool Map::leftForGood(double x, double y, double w, double h, double vx, double vy) const {
+    return (x + w <= 0 && vx <= 0) || (x >= 32.0 * columns && vx >= 0) || (y + h <= 0 && vy <= 0) ||
+           (y >= 32.0 * rows && vy >= 0);
+}
+
+bool anySolid(const bool flags[kTileCodes]) {
+    for (int code = 0; code < kTileCodes; ++code) {
+        if (flags[code] && isSolidCode(code)) return true;
+    }
+    return false;
 }

@@ -19,6 +19,15 @@ enum TileCode {
 };
 constexpr int kTileCodes = 10;
 
+// The solid set: the codes that stop the player, its shots, the walking enemies
+// and their projectiles, and the bosses' drips.
+constexpr bool isSolidCode(int code) {
+    return code == TILE_WALL || code == TILE_BREAKABLE || code == TILE_SEALED_DOOR ||
+           code == TILE_STEEL;
+}
+// True when the flags of an overlap query hold a code of the solid set.
+bool anySolid(const bool flags[kTileCodes]);
+
 class Map : public All {
   public:
     // Reads columns x rows cells from an open map file and becomes the current map.
@@ -34,6 +43,12 @@ class Map : public All {
 
     // Code of one cell; 0 outside the grid.
     int tileAt(int column, int row) const;
+
+    // True when the box lies wholly outside the grid: no cell is under it.
+    bool outsideGrid(double x, double y, double w, double h) const;
+    // True when the box lies wholly outside the grid on a side it is moving away
+    // from (or along), so that a straight flight never meets a cell again.
+    bool leftForGood(double x, double y, double w, double h, double vx, double vy) const;
 
     int fileHandle;        // the map file it was read from
     int** tiles = nullptr; // tiles[column][row]

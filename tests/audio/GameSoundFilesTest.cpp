@@ -1,5 +1,5 @@
 // The game's own sound files in data/: each decodes whole, the tunes last a
-// minute or two, and every tune's loop seam joins without a jump.
+// minute to two and a half, and every tune's loop seam joins without a jump.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -98,7 +98,7 @@ TEST_P(GameSoundFile, DecodesWholeWithItsLength) {
     const double seconds = static_cast<double>(decoded.frames()) / decoded.rate;
     if (sound.tune) {
         EXPECT_GE(seconds, 60.0);
-        EXPECT_LE(seconds, 120.0);
+        EXPECT_LE(seconds, 160.0);
     } else {
         EXPECT_LT(seconds, 4.0);
     }

@@ -88,6 +88,24 @@ TEST_F(Boss2WhiteFight, OnlySteelAndBreakableTilesStopADash) {
         EXPECT_EQ(boss->y, 300);
         stage->cleanUp();
     }
+    // Aimed d pixels to the right, the first 4-pixel step lands 4 - d past the
+    // aim, which counts as arrived only when (4 - d)^2 < 10, that is when d is
+    // more than 4 - sqrt(10) = 0.84 pixels. A closer aim is overshot and the
+    // dash flies on until the steel column stops it.
+    struct Near {
+        double aim;
+        double endX;
+    };
+    for (const Near n : {Near{0.8, 320}, Near{0.9, 288}}) {
+        SCOPED_TRACE(n.aim);
+        start(284 + 16 + n.aim, 332, '8');
+        restAndAim();
+        for (int i = 0; i < 60 && boss->dashing; ++i)
+            boss->update();
+        EXPECT_FALSE(boss->dashing);
+        EXPECT_EQ(boss->x, n.endX);
+        stage->cleanUp();
+    }
 }
 
 TEST_F(Boss2WhiteFight, ADashAimedAtItsOwnPlaceEndsInItsFirstFrame) {
@@ -171,10 +189,12 @@ TEST_F(Boss2WhiteFight, RingShotsLeaveTheWorldOnceWhollyOutsideTheMap) {
         double x, y, vx, vy;
         bool gone;
     };
-    // The grid covers x and y from 0 to 640.
+    // The grid covers x and y from 0 to 640. Whatever way a shot moves, it
+    // goes once wholly outside, even on its way back in.
     for (const Case c :
          {Case{636, 300, 2, 0, false}, Case{638, 300, 2, 0, true}, Case{-13, 300, -2, 0, false},
-          Case{-14, 300, -2, 0, true}, Case{300, -13, 0, -2, false}, Case{300, 638, 0, 2, true}}) {
+          Case{-14, 300, -2, 0, true}, Case{300, -13, 0, -2, false}, Case{300, 638, 0, 2, true},
+          Case{-40, 300, 2, 0, true}, Case{300, 700, 0, -2, true}}) {
         SCOPED_TRACE(c.x + c.y);
         Boss2WhiteShot* shot = new Boss2WhiteShot(c.x, c.y, c.vx, c.vy, 0, 0.0);
         headless::advanceClock(1);

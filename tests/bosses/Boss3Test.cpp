@@ -246,13 +246,4 @@ TEST_F(Boss3Fight, DripsFallFasterAndFasterUntilASolidTile) {
     }
 }
 
-TEST_F(Boss3Fight, DripsFallingOutOfTheMapAreRemoved) {
-    Drip* drip = new Drip(100, 600, 2);
-    drip->vy = 30;
-    drip->update(); // y = 630, still inside the 640-pixel grid
-    ASSERT_EQ(alive<Drip>().size(), 1u);
-    drip->update(); // y = 661
-    EXPECT_TRUE(alive<Drip>().empty());
-}
-
 } // namespace

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "EnemyWorld.h"
+#include "bosses/Boss3.h"
 #include "enemies/Beam_tank.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/Flying_beam.h"
@@ -281,8 +282,9 @@ TEST_F(BeamsTest, WideBeamEnemyPausesTwoSecondsAfterAFan) {
     EXPECT_DOUBLE_EQ(enemy->x, 318);
 }
 
-// Projectiles end at a solid cell, also while they still wait, and once they
-// have left the grid for good; one that is outside but heading back stays.
+// Projectiles end at a solid cell, also while they still wait; beams and fan
+// beams also once they have left the grid for good (one that is outside but
+// heading back stays), sonic booms never.
 struct EndCase {
     const char* name;
     std::function<void()> fire;
@@ -299,7 +301,7 @@ TEST_F(BeamsTest, ProjectilesEndInWallsAndBeyondTheGrid) {
         {"beam above the grid heading down", [] { new Beam(70, -40, 2, false, 0); }, true},
         {"fan beam leaving at the bottom", [] { new WideBeam(70, 127, 0, 2, 1.57, 0); }, false},
         {"fan beam above heading up", [] { new WideBeam(70, -17, 0, -2, -1.57, 0); }, false},
-        {"sonic boom leaving on the left", [] { new SonicBoom(-15, 0, -2); }, false},
+        {"sonic boom leaving on the left flies on", [] { new SonicBoom(-15, 0, -2); }, true},
         {"sonic boom right of the grid heading in", [] { new SonicBoom(130, 0, -2); }, true},
     };
     for (const EndCase& c : cases) {
@@ -311,6 +313,23 @@ TEST_F(BeamsTest, ProjectilesEndInWallsAndBeyondTheGrid) {
         EXPECT_EQ(obj.enemyRegistry.size(), c.remains ? 1u : 0u);
         stage->cleanUp();
     }
+}
+
+// Off the grid nothing stops a sonic boom or a drip: they fly on, frame after
+// frame, until the stage's clean-up walk ends them.
+TEST_F(BeamsTest, SonicBoomsAndDripsLeavingAnOpenMapFlyOnUntilTheCleanUp) {
+    buildMap({"0000", "0000", "0000", "0000"});
+    SonicBoom* boom = new SonicBoom(8, 0, -2);
+    Drip* drip = new Drip(64, 100, 0);
+    for (int frame = 1; frame <= 200; ++frame) {
+        stage->updateWalk();
+        ASSERT_EQ(obj.enemyRegistry.size(), 2u) << "frame " << frame;
+    }
+    EXPECT_DOUBLE_EQ(boom->x, 8 - 2 * 200);
+    // The drip's first update does not move it; then it falls 1, 2, 3, ...
+    EXPECT_DOUBLE_EQ(drip->y, 100 + 199 * 200 / 2);
+    stage->cleanUp();
+    EXPECT_TRUE(obj.enemyRegistry.empty());
 }
 
 } // namespace

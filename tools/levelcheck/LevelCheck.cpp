@@ -15,6 +15,7 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Input.h"
+#include "bosses/Boss2White.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
@@ -23,10 +24,6 @@
 namespace levelcheck {
 
 namespace {
-
-bool solidCode(int code) {
-    return code == 1 || code == 2 || code == 7 || code == 8;
-}
 
 std::string cellText(Cell cell) {
     return "(" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")";
@@ -43,7 +40,7 @@ class Tiles {
         const char ch = grid_[r][c];
         return ch >= '0' && ch <= '9' ? ch - '0' : 0;
     }
-    bool solid(int c, int r) const { return solidCode(at(c, r)); }
+    bool solid(int c, int r) const { return isSolidCode(at(c, r)); }
     bool inside(int c, int r) const { return c >= 0 && r >= 0 && c < columns && r < rows; }
 
   private:
@@ -111,7 +108,7 @@ class Checker {
         int floors = 0;
         for (int c = c0; c <= c1; ++c) {
             const int below = tiles_.at(c, row + 1);
-            if (wholeFloor ? below != 0 : solidCode(below)) {
+            if (wholeFloor ? below != 0 : isSolidCode(below)) {
                 ++floors;
             } else if (wholeFloor) {
                 fail(what + " on a floor", {c, row + 1}, "nothing under its feet");
@@ -335,7 +332,7 @@ class Checker {
             const bool steel = segment_.room == RoomKind::WhiteCrow;
             auto holds = [&](int c, int r) {
                 const int code = tiles_.at(c, r);
-                return steel ? code == 8 || code == 2 : solidCode(code);
+                return steel ? Boss2White::stoppedBy(code) : isSolidCode(code);
             };
             const std::string kind = steel ? "of code 8" : "solid";
             for (int c = 0; c < segment_.columns; ++c) {
@@ -400,7 +397,7 @@ class Checker {
                                  {cell.column, cell.row - 1}};
             for (const Cell& n : next) {
                 const int code = tiles_.at(n.column, n.row);
-                if (tiles_.inside(n.column, n.row) && (code == 2 || code == 8)) continue;
+                if (tiles_.inside(n.column, n.row) && Boss2White::stoppedBy(code)) continue;
                 if (seen.insert({n.column, n.row}).second) stack.push_back(n);
             }
         }
@@ -612,7 +609,8 @@ int replay(const Segment& segment, const Grid& grid, const Route& route, bool ba
         input.keys[KEY_Z] = keys.z;
         input.keys[KEY_X] = keys.x;
         input.keys[KEY_DOWN] = keys.down;
-        // The update walk of the frame loop: the map, the player and its shots.
+        // The update walk of the frame loop: the map, the player and its shots;
+        // or, to try the other order, the same objects from the highest address.
         if (backwards) {
             // A shot made in this walk is not updated until the next one, as
             // when it lands before the cursor in the game's walk.
@@ -622,12 +620,7 @@ int replay(const Segment& segment, const Grid& grid, const Route& route, bool ba
             }
             return;
         }
-        stage.cursor = obj.objectRegistry.begin();
-        while (stage.cursor != obj.objectRegistry.end()) {
-            All* object = *stage.cursor;
-            ++stage.cursor;
-            object->update();
-        }
+        stage.updateWalk();
     };
     frame(Keys()); // the stage's first frame, before the route's keys
     for (const Keys& keys : route.frames) {

@@ -21,10 +21,6 @@ namespace levelcheck {
 
 namespace {
 
-bool solidCode(int code) {
-    return code == 1 || code == 2 || code == 7 || code == 8;
-}
-
 // Writes the grid as a map file (CR LF line ends) and opens it for the Map.
 int openGrid(const Grid& grid) {
     char path[] = "/tmp/duskmarrow-levelcheck-XXXXXX";
@@ -204,7 +200,7 @@ bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 const int code = map_->tileAt(c, r);
-                if (solidCode(code)) {
+                if (isSolidCode(code)) {
                     hit = true;
                     nearColumn = s.facingRight ? std::min(nearColumn, c) : std::max(nearColumn, c);
                 }

@@ -2,7 +2,7 @@
 
 For every file: it decodes, its rate and channels, its length, its peak
 (below -1 dBFS).  Effects: sound from the first millisecond, no click at
-either end.  Tunes: 60 to 120 s, a loop body of whole bars, and the loop seam: the
+either end.  Tunes: 60 to 160 s, a loop body of whole bars, and the loop seam: the
 file's last samples followed by the samples at the loop start must join like
 any other neighbouring samples (no jump in value or slope, nothing a linear
 predictor would not expect); for a tune with an intro, the file's last
@@ -129,7 +129,7 @@ def main(data):
               "seam: step %.2f, slope %.2f, surprise %.2f"
               % (name, secs, len(x), rate, x.shape[1], peak_db(x), loop_start, step, slope, surprise))
         expect(rate == RATE and x.shape[1] == 2, name + ": format")
-        expect(60 <= secs <= 120, name + ": length")
+        expect(60 <= secs <= 160, name + ": length")
         bar = RATE * 60 * 4 // bpm
         expect((len(x) - loop_start) % bar == 0, name + ": the loop body is not a whole number of bars")
         expect(peak_db(x) < PEAK_LIMIT_DB, name + ": peak")

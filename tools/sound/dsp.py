@@ -80,3 +80,22 @@ def write_wav(path, x):
     header += b"data" + struct.pack("<I", len(raw))
     with open(path, "wb") as f:
         f.write(header + raw)
+
+
+def dc_block(x, cutoff=20.0):
+    """Second-order Butterworth high-pass (causal), done in the frequency domain
+    with the filter's exact response and padded so that its tail does not wrap
+    round; x is (n,) or (n, channels).  Takes off any DC offset and the
+    inaudible rumble under cutoff."""
+    k = np.tan(np.pi * cutoff / RATE)
+    q = np.sqrt(0.5)
+    a0 = 1 + k / q + k * k
+    b = np.array([1.0, -2.0, 1.0]) / a0
+    a = [1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0]
+    n = len(x) + 2 * RATE
+    size = 1 << (n - 1).bit_length()
+    z = np.exp(-2j * np.pi * np.fft.rfftfreq(size))
+    h = (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
+    if x.ndim == 2:
+        h = h[:, None]
+    return np.fft.irfft(np.fft.rfft(x, size, axis=0) * h, size, axis=0)[: len(x)]

@@ -2,7 +2,13 @@
 
 Every effect starts at full attack on its first sample (after a fade-in of a
 millisecond or two that only keeps the start click-free), is dry (no reverb
-tail), ends with a short fade, and is normalised to a peak of -1.2 dBFS, just under -1.
+tail), ends with a short fade, and has no DC (a 20 Hz high-pass).
+
+Each is levelled to a set loudness as the game plays it: its loudest 100 ms
+(BS.1770, on both sides as the game plays a mono file), plus the gain the game
+gives it (the catalogue's volume through the platform's curve, both read from
+the game's sources).  Where that would take the peak over -1.2 dBFS, a
+soft clipper rounds it off under it.
 
 Usage: effects.py OUTPUT_DIR TEMP_DIR
 """
@@ -13,21 +19,44 @@ import sys
 
 import numpy as np
 
-from dsp import RATE, bandpass, fade, highpass, lowpass, normalise_peak, phase_of, seconds, write_wav
+import measure
+from dsp import RATE, bandpass, dc_block, fade, lowpass, phase_of, seconds, write_wav
 
 PEAK_DB = -1.2
 rng = np.random.default_rng(20240611)
 
+# Loudness in game (LUFS, loudest 100 ms) of each effect.  The tunes play at
+# -20 LUFS; every effect sits at least 3 LU over them, the jump and the landing
+# (heard all the time) lowest, the shot and the crumble over those so they cut
+# through, the hurt and the death on top.
+IN_GAME_LUFS = {
+    "playerJump.wav": -16.5,
+    "playerLand.wav": -16.5,
+    "playerShoot.wav": -15.0,
+    "explode.wav": -15.0,
+    "OK.mp3": -14.5,
+    "playerDamaged.wav": -12.5,
+    "playerDied.wav": -12.5,
+}
+
 
 def player_shoot():
-    """Soft laser blip: a quick downward chirp, rounded off so it never tires."""
-    t = seconds(0.11)
-    freq = 520 + 1500 * np.exp(-t / 0.028)
+    """Laser blip: a tick and a bright chirp that falls from 4.2 kHz to 1.6 kHz.
+
+    It lies almost whole in 2-6 kHz, where the tunes are thin, so it cuts
+    through them at a modest level; it is over in a tenth of a second and
+    gently saturated, not harsh, so heard several times a second it does not
+    tire.
+    """
+    t = seconds(0.12)
+    freq = 1600 + 2600 * np.exp(-t / 0.04)
     ph = phase_of(freq)
-    tone = np.sin(ph) + 0.25 * np.sin(2 * ph) + 0.08 * np.sin(3 * ph)
-    env = np.exp(-t / 0.045)
-    x = lowpass(tone * env, 5000)
-    return fade(x, 0.0015, 0.012)
+    tone = np.sin(ph) + 0.15 * np.sin(2 * ph)
+    env = np.exp(-t / 0.05)
+    tick = bandpass(rng.standard_normal(len(t)), 3800, 1.5) * np.exp(-t / 0.004)
+    tick /= np.max(np.abs(tick))
+    x = lowpass(np.tanh(1.5 * (tone * env + 0.6 * tick)), 6000)
+    return fade(x, 0.001, 0.015)
 
 
 def player_jump():
@@ -105,29 +134,30 @@ def player_died():
 
 
 def explode():
-    """Stony crumble: a dull knock, then a shower of small stones of falling density."""
+    """Stony crumble: a dull knock and a crack, then a shower of small stones of falling density."""
     total = 0.62
     t = seconds(total)
     n = len(t)
-    knock = np.sin(phase_of(40 + 60 * np.exp(-t / 0.04))) * np.exp(-t / 0.07)
-    crack = lowpass(rng.standard_normal(n), 2500) * np.exp(-t / 0.025)
+    knock = np.sin(phase_of(55 + 70 * np.exp(-t / 0.04))) * np.exp(-t / 0.08)
+    crack = bandpass(rng.standard_normal(n), 1800, 0.8) * np.exp(-t / 0.035)
     crack /= np.max(np.abs(crack))
-    rumble = lowpass(rng.standard_normal(n), 260) * np.exp(-t / 0.16)
+    rumble = lowpass(rng.standard_normal(n), 300) * np.exp(-t / 0.18)
     rumble /= np.max(np.abs(rumble))
     stones = np.zeros(n)
-    times = np.sort(np.concatenate([[0.0, 0.01, 0.025], rng.exponential(0.13, 45)]))
+    # a dense first burst, then stones falling ever more seldom
+    times = np.sort(np.concatenate([[0.0, 0.008, 0.018, 0.03, 0.045, 0.06, 0.075, 0.09], rng.exponential(0.12, 60)]))
     for when in times[times < total - 0.06]:
         length = rng.uniform(0.006, 0.03)
         m = int(length * RATE)
         s = int(when * RATE)
         tg = np.arange(m) / RATE
-        grain = bandpass(rng.standard_normal(m), rng.uniform(350, 2200), 3.0)
-        grain *= np.minimum(1, tg / 0.0004) * np.exp(-tg / (length / 4)) * np.exp(-when / 0.22)
+        grain = bandpass(rng.standard_normal(m), rng.uniform(600, 3200), 3.0)
+        grain *= np.minimum(1, tg / 0.0004) * np.exp(-tg / (length / 4)) * np.exp(-when / 0.25)
         grain[-16:] *= np.linspace(1, 0, 16)
         stones[s : s + m] += grain[: n - s] * rng.uniform(0.5, 1.0)
     stones /= np.max(np.abs(stones))
-    x = 0.9 * knock + 0.5 * crack + 0.45 * rumble + 0.8 * stones
-    x = lowpass(highpass(np.tanh(1.3 * x), 30), 7000)
+    x = 0.5 * knock + 1.0 * crack + 0.45 * rumble + 1.2 * stones
+    x = lowpass(np.tanh(3.0 * x), 7500)
     return fade(x, 0.001, 0.04)
 
 
@@ -154,11 +184,53 @@ WAVS = {
 }
 
 
+def level_in_game(x, lufs, gain_db):
+    """x scaled so that its loudest 100 ms, on both sides and times the game's
+    gain, is at lufs; where the peak would pass PEAK_DB, a soft clipper (tanh)
+    rounds it off under it, and the gain that reaches lufs through the clipper
+    is found by halving the interval."""
+    x = dc_block(x)
+    ceiling = 10 ** (PEAK_DB / 20)
+
+    def at(boost_db):
+        y = x * 10 ** (boost_db / 20)
+        if np.max(np.abs(y)) > ceiling:
+            y = ceiling * np.tanh(y / ceiling)
+        return y, measure.loudest(np.repeat(y[:, None], 2, axis=1), 0.1) + gain_db
+
+    low = lufs - at(-60.0)[1] - 60.0  # right when nothing is clipped, never too much
+    high = low + 12.0
+    if at(high)[1] < lufs:
+        raise RuntimeError("cannot bring a sound to %.1f LUFS under a %.1f dBFS peak" % (lufs, PEAK_DB))
+    while True:
+        y, now = at(low)
+        if now > lufs - 0.02:
+            return y
+        mid = 0.5 * (low + high)
+        if at(mid)[1] < lufs:
+            low = mid
+        else:
+            high = mid
+
+
 def main(out_dir, tmp_dir):
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    with open(os.path.join(root, "assets", "Sound.cpp")) as f:
+        catalogue = measure.read_catalogue(f.read())
+    with open(os.path.join(root, "platform", "Audio.cpp")) as f:
+        curve = measure.read_curve(f.read())
+
+    def made(name, make):
+        gain_db = 20 * np.log10(curve[catalogue[name][0]])
+        x = level_in_game(make(), IN_GAME_LUFS[name], gain_db)
+        print("%-20s %5.1f LUFS in game (gain %5.1f dB), peak %5.2f dBFS"
+              % (name, IN_GAME_LUFS[name], gain_db, 20 * np.log10(np.max(np.abs(x)))))
+        return x
+
     for name, make in WAVS.items():
-        write_wav(os.path.join(out_dir, name), normalise_peak(make(), PEAK_DB))
+        write_wav(os.path.join(out_dir, name), made(name, make))
     chime = os.path.join(tmp_dir, "OK.wav")
-    write_wav(chime, normalise_peak(ok_chime(), PEAK_DB))
+    write_wav(chime, made("OK.mp3", ok_chime))
     # -q 0 with a fixed bit rate; --noreplaygain keeps the file byte-identical between runs.
     subprocess.run(
         ["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "128", "-q", "0", chime, os.path.join(out_dir, "OK.mp3")],

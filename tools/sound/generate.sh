@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates every sound file in data/: the six effects, the menu chime and
-# the four tunes, then measures them (tools/sound/check.py).
+# the four tunes, then checks them (tools/sound/check.py) and measures them as
+# the game plays them (tools/sound/measure.py).
 #
 #   bash tools/sound/generate.sh              everything
 #   bash tools/sound/generate.sh calm boss    effects and only these tunes
@@ -41,3 +42,4 @@ cd "$here"
 /usr/bin/python3 effects.py "$data" "$tmp"
 /usr/bin/python3 music.py "$data" "$tmp" "$@"
 /usr/bin/python3 check.py "$data"
+/usr/bin/python3 measure.py "$(cd "$here/../.." && pwd)"

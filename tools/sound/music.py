@@ -17,9 +17,9 @@ def main(out_dir, tmp_dir, names):
         mod = importlib.import_module("tunes." + name)
         t = mod.tune()
         facts = render(t, mod.BUSES, os.path.join(out_dir, mod.FILE), tmp_dir, mod.LOOP_START_MS)
-        print("%-32s %8d samples (%.3f s), loop start %d, peak %.2f dBFS, loudness %.1f dB, limiter %.1f dB, renditions differ by %.0f dB"
+        print("%-32s %8d samples (%.3f s), loop start %d, peak %.2f dBFS, loop body %.1f LUFS, limiter %.1f dB, renditions differ by %.0f dB"
               % (mod.FILE, facts["samples"], facts["samples"] / 44100.0, facts["loop_start"],
-                 facts["peak_db"], facts["loudness_db"], facts["limited_db"], facts["mismatch_db"]))
+                 facts["peak_db"], facts["lufs"], facts["limited_db"], facts["mismatch_db"]))
 
 
 if __name__ == "__main__":

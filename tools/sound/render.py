@@ -6,9 +6,10 @@ Steps:
  2. Render each bus (drums, bass, guitars, ...) with fluidsynth and the
     General MIDI sound font, dry, as 32-bit float.
  3. Level each bus to its set loudness, add our own reverb (a fixed impulse
-    response, so the same input always gives the same output), sum.
- 4. Bring the mix to the shared loudness and catch the peaks with a
-    look-ahead limiter.
+    response, so the same input always gives the same output), take off DC
+    and rumble (20 Hz high-pass), sum; leave a dip in 2-6 kHz for the effects.
+ 4. Bring the loop body to -20 LUFS integrated (BS.1770) and catch the peaks
+    with a look-ahead limiter.
  5. Cut the file: the intro from the first rendition, the loop body from the
     second, so the releases and the reverb of the body's end lie at the start
     of the loop body, exactly as they sound when the game jumps back.
@@ -26,12 +27,14 @@ import subprocess
 import numpy as np
 
 import smf
-from dsp import RATE, write_wav
+from dsp import RATE, dc_block, write_wav
+from measure import integrated_loudness
 
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 PERIOD_GRAIN = 28224  # 640 ms: 441 fluidsynth blocks of 64 samples
 RENDER_DELAY = 64  # fluidsynth starts a note about one block after its tick
-TARGET_LOUDNESS_DB = -18.0  # weighted RMS of the loop body, same for every tune
+TARGET_LUFS = -20.0  # integrated loudness (BS.1770) of the loop body, the same for every tune
+PRESENCE_DIP_DB = -3.0  # room left in 2-6 kHz for the effects (the shot) to cut through
 CEILING_DB = -1.5  # limiter ceiling
 DECODED_PEAK_DB = -1.2  # what the decoded Ogg file may reach
 JOIN_FADE = int(0.03 * RATE)  # intro-to-body hand-over, well under a beat
@@ -107,6 +110,16 @@ def highpass_fast(x, cutoff):
     return np.fft.irfft(np.fft.rfft(x) * (r / (1 + r)), len(x))
 
 
+def presence_dip(x, db):
+    """A broad, smooth dip of db in 2-6 kHz (a raised-cosine bell on a log
+    frequency scale, zero-phase), so that the effects have room there."""
+    f = np.fft.rfftfreq(len(x), 1 / RATE)
+    octaves = np.log2(np.maximum(f, 1.0) / 3500.0)  # 3.5 kHz in the middle
+    bell = np.where(np.abs(octaves) < 1.5, 0.5 + 0.5 * np.cos(np.pi * octaves / 1.5), 0.0)
+    h = 10 ** (db * bell / 20)
+    return np.fft.irfft(np.fft.rfft(x, axis=0) * h[:, None], len(x), axis=0)
+
+
 def loudness_db(x):
     return 10 * np.log10(np.mean(weighted(x) ** 2) + 1e-20)
 
@@ -166,7 +179,9 @@ def render(tune, buses, ogg_path, tmp, loop_start_ms=None, quality=5):
             ir = reverb_ir(2.4, seed=7)
             for ch in range(2):
                 stem[:, ch] += send * convolve(stem[:, ch], ir[:, ch])
-        mix += stem
+        # Every bus without DC or rumble (some sound-font voices carry an offset).
+        mix += dc_block(stem)
+    mix = presence_dip(dc_block(mix), PRESENCE_DIP_DB)
 
     # The two renditions of the body must be the same sound (apart from the
     # intro's tails at the start of the first), or the seam would not match.
@@ -178,7 +193,7 @@ def render(tune, buses, ogg_path, tmp, loop_start_ms=None, quality=5):
     mismatch_db = 10 * np.log10(np.mean((first - again) ** 2) / np.mean(again**2) + 1e-30)
     assert mismatch_db < -50, "%s: the two renditions differ (%.1f dB)" % (tune.name, mismatch_db)
 
-    mix *= 10 ** ((TARGET_LOUDNESS_DB - loudness_db(mix[second])) / 20)
+    mix *= 10 ** ((TARGET_LUFS - integrated_loudness(mix[second])) / 20)
     before = mix
     mix = limit(mix, CEILING_DB)
     limited_db = loudness_db(mix[second]) - loudness_db(before[second])
@@ -213,5 +228,5 @@ def render(tune, buses, ogg_path, tmp, loop_start_ms=None, quality=5):
         out = out * 10 ** ((DECODED_PEAK_DB - peak - 0.05) / 20)
     assert len(decoded) == 2 * len(out), "the encoder changed the length"
     return dict(samples=len(out), loop_start=loop_start, body=body, intro=intro, peak_db=peak,
-                loudness_db=loudness_db(out), limited_db=limited_db,
+                lufs=integrated_loudness(out[loop_start:]), limited_db=limited_db,
                 mismatch_db=mismatch_db)

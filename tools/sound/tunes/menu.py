@@ -1,7 +1,9 @@
 """Title tune, "menu-aggressive": E minor, 150 BPM, 48 bars (76.8 s), loops from its start.
 
 Form: riff (8) - verse (16) - chorus (8) - half-time bridge (8) - chorus (8).
-The last chorus ends on B major, which falls back into the E minor riff.
+The last chorus ends on B major, which falls back into the E minor riff; the
+riff is played by the whole band from its first bar, driven like the chorus,
+so the loop carries the climax on instead of dropping to a quiet start.
 """
 
 from score import Part, Tune, groove, hold, join, transpose
@@ -63,10 +65,9 @@ ROLL = {"kick": "X...X...X...X...", "snare": "X.x.X.x.XxXxXXXX"}
 
 def tune():
     t = Tune("menu", 150, PARTS)
-    t.section("riff alone", 2, {"gtr_l": join(RIFF_A, RIFF_B), "gtr_r": join(RIFF_A, RIFF_B),
-                                "drums": {"hat": "X.x.x.x.X.x.x.x." * 2}})
-    t.section("riff", 6, {"gtr_l": join(RIFF_A, RIFF_B), "gtr_r": join(RIFF_A, RIFF_B),
-                          "bass": transpose(join(RIFF_A, RIFF_B), -12), "drums": groove(ROCK, 6, FILL)})
+    # The whole band from the first bar: the last chorus loops straight into it.
+    t.section("riff", 8, {"gtr_l": join(RIFF_A, RIFF_B), "gtr_r": join(RIFF_A, RIFF_B),
+                          "bass": transpose(join(RIFF_A, RIFF_B), -12), "drums": groove(DRIVE, 8, FILL)})
     t.section("verse", 8, {"gtr_l": VERSE_GTR, "gtr_r": VERSE_GTR, "bass": transpose(VERSE_GTR, -12),
                            "lead": VERSE_1, "drums": groove(ROCK, 8, FILL)})
     t.section("verse 2", 8, {"gtr_l": VERSE_GTR, "gtr_r": VERSE_GTR, "bass": transpose(VERSE_GTR, -12),

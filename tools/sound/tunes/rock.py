@@ -8,8 +8,10 @@ The chorus ends on A, where the riff starts again.
 from score import Part, Tune, groove, hold, join, transpose
 
 PARTS = [
-    Part("gtr_l", 0, 29, "guitars", power=True, pan=20, velocity=100),  # overdriven guitar
-    Part("gtr_r", 1, 30, "guitars", power=True, pan=108, velocity=90),  # distortion guitar
+    # An open, outdoor band, unlike the title's wall of distortion: a strummed
+    # steel-string guitar on one side, a crunchy overdriven one on the other.
+    Part("gtr_l", 0, 25, "guitars", power=True, pan=20, velocity=100),  # steel-string acoustic
+    Part("gtr_r", 1, 29, "guitars", power=True, pan=108, velocity=92),  # overdriven guitar
     Part("bass", 2, 33, "bass", velocity=104),  # finger bass
     Part("lead", 3, 29, "lead", step=0.5, velocity=104, gate=0.97, pan=70),  # overdriven lead guitar
     Part("lead_hi", 4, 80, "lead", step=0.5, velocity=70, gate=0.97, pan=58),  # square lead an octave up
