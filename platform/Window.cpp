@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/AudioDevice.h"
 #include "platform/DataPath.h"
+#include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -29,50 +31,15 @@ using platform::state;
 
 namespace {
 
-// ---- The frame schedule ----
-// Frame n is due at start + n / 60 s on the performance counter. Computing each
-// deadline from the start (not from the previous frame) keeps the schedule from
-// drifting, and nothing here depends on the monitor's refresh rate.
-struct Schedule {
-    uint64_t start = 0;
-    uint64_t frequency = 1;
-    uint64_t frames = 0;
+// ---- The frame schedule (see FramePacer.h) ----
+double secondsNow() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
+}
 
-    void restart() {
-        frequency = SDL_GetPerformanceFrequency();
-        start = SDL_GetPerformanceCounter();
-        frames = 0;
-    }
-    uint64_t deadline(uint64_t n) const {
-        return start + (n / 60) * frequency + (n % 60) * frequency / 60;
-    }
-    void waitForNextTick() {
-        ++frames;
-        const uint64_t due = deadline(frames);
-        uint64_t now = SDL_GetPerformanceCounter();
-        // A game that fell a quarter of a second behind (a long load, a stop in
-        // a debugger) starts a fresh schedule instead of racing to catch up.
-        if (now > due + frequency / 4) {
-            start = now;
-            frames = 0;
-            return;
-        }
-        // Sleep most of the wait, then spin the last stretch for precision.
-        const uint64_t spin = frequency / 500; // 2 ms
-        while (now < due) {
-            const uint64_t left = due - now;
-            if (left > spin) {
-                const uint64_t micros = (left - spin) * 1000000 / frequency;
-                std::this_thread::sleep_for(std::chrono::microseconds(micros));
-            } else {
-                std::this_thread::yield();
-            }
-            now = SDL_GetPerformanceCounter();
-        }
-    }
-};
+std::unique_ptr<FramePacer> pacer;
 
-Schedule schedule;
+void showBackBuffer();
 
 void fail(const char* what) {
     std::fprintf(stderr, "duskmarrow: cannot open the game window: %s (%s)\n", what,
@@ -177,10 +144,15 @@ void startWindow() {
     if (s.window == nullptr) fail("SDL could not create it");
     SDL_SetWindowMinimumSize(s.window, 160, 120);
 
-    // No vsync: the game keeps its own 60 frames-per-second schedule whatever
-    // the monitor's refresh rate is.
-    s.renderer =
-        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // Vsync where the renderer offers it, so that frames are shown whole; the
+    // pacer keeps the game's own 60 updates a second either way.
+    s.renderer = SDL_CreateRenderer(s.window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                        SDL_RENDERER_PRESENTVSYNC);
+    if (s.renderer == nullptr) {
+        s.renderer =
+            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (s.renderer == nullptr) {
         s.renderer =
             SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -194,6 +166,20 @@ void startWindow() {
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetWindowDisplayMode(s.window, &mode) == 0 ? mode.refresh_rate : 0;
+    FramePacer::Display display;
+    display.now = secondsNow;
+    display.sleepUntil = [](double when) {
+        const double left = when - secondsNow();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    };
+    display.present = showBackBuffer;
+    pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+                                         refresh);
 }
 
 void startHeadless() {
@@ -308,7 +294,7 @@ int platformInit() {
     audioInit(s.headless);
     s.started = true;
     s.audioClock = nowMilliseconds();
-    schedule.restart();
+    if (pacer) pacer->restart();
     return 0;
 }
 
@@ -328,7 +314,7 @@ int processMessages() {
         if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
         waited = true;
     }
-    if (waited) schedule.restart();
+    if (waited && pacer) pacer->restart();
     return s.closed ? -1 : 0;
 }
 
@@ -351,8 +337,7 @@ void presentFrame() {
         }
         return;
     }
-    schedule.waitForNextTick();
-    showBackBuffer();
+    pacer->frameDone();
 }
 
 void platformEnd() {
@@ -363,6 +348,7 @@ void platformEnd() {
     platform::drawingStop();
     platform::filesStop();
     dropEnlargedBackBuffer();
+    pacer.reset();
     if (s.backBuffer != nullptr) SDL_DestroyTexture(s.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (s.window != nullptr) SDL_DestroyWindow(s.window);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,6 +56,12 @@ class Environment : public ::testing::Environment {
     }
 
     void start() {
+        // SDL unloads the OpenGL libraries when it stops, and the leak checker
+        // then takes what they still held for leaks. Kept loaded, it stays
+        // reachable.
+        for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "libgallium_dri.so",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
         if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && "
                         "command -v xdotool >/dev/null && command -v import >/dev/null && "
                         "command -v xdpyinfo >/dev/null") != 0)
@@ -62,12 +69,16 @@ class Environment : public ::testing::Environment {
                       "(bash tools/setup.sh)");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
-        // A server that dies at start (it happens when several start at once) is
-        // started again.
+        // Servers started at the same moment may pick the same number, and
+        // the loser dies ("Cannot write display number"): start it again, a
+        // moment later.
         bool up = false;
-        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+        for (int attempt = 0; attempt < 6 && !up; ++attempt) {
             up = startServer();
-            if (!up) stop(server);
+            if (!up) {
+                stop(server);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100 + 97 * (getpid() % 7)));
+            }
         }
         if (!up) noDisplay("Xvfb would not start");
         manager = spawn("exec openbox >/dev/null 2>&1");
@@ -215,8 +226,9 @@ void focus(unsigned long window) {
     shell("timeout 5 xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
 }
 
-void press(const std::string& keys) {
-    shell("timeout 5 xdotool key --delay 0 " + keys + " 2>/dev/null");
+void press(unsigned long window, const std::string& keys) {
+    const std::string target = window != 0 ? "--window " + std::to_string(window) + " " : "";
+    shell("timeout 5 xdotool key " + target + "--delay 0 " + keys + " 2>/dev/null");
 }
 
 std::string shotFolder() {

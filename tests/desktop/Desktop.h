@@ -32,9 +32,11 @@ unsigned long windowOfProcess(pid_t pid);
 unsigned long windowNamed(const std::string& title);
 
 // Gives the window the keyboard focus through the window manager (waiting at
-// most five seconds), then types the keys (xdotool's names, "alt+Return").
+// most five seconds). Types keys (xdotool's names, "alt+Return"): sent to the
+// window itself (which a busy window manager cannot lose), or as a player types
+// them to the focused window when the window is 0.
 void focus(unsigned long window);
-void press(const std::string& keys);
+void press(unsigned long window, const std::string& keys);
 
 // What a window shows now, read back from the X server.
 struct Picture {

@@ -115,7 +115,7 @@ TEST_F(Game, NoDataAnywhereIsToldAndEndsTheGame) {
     const desktop::Picture shot = desktop::grab(box, "no-data-box");
     EXPECT_LT(shot.width, 1600) << "a box, not the game's window";
     desktop::focus(box);
-    desktop::press("Return");
+    desktop::press(box, "Return");
     EXPECT_EQ(desktop::finish(pid, 10), 1);
     pid = 0;
     const std::string said = err();

@@ -6,6 +6,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -108,14 +112,18 @@ class GameWindow : public ::testing::Test {
                        std::to_string(width) + " " + std::to_string(height));
         settle();
     }
+    // Types the keys as a player does, to the focused window, until the window
+    // changes size (a busy window manager may hand over the focus late).
     void key(const std::string& keys) {
-        desktop::focus(window);
-        desktop::press(keys);
-        settle();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desktop::focus(window);
+            desktop::press(0, keys);
+            if (settle()) return;
+        }
     }
     // Frames until the window has changed size (when a change is awaited, for
     // at most five seconds) and then stays the same for ten frames.
-    void settle(bool awaitChange = true) {
+    bool settle(bool awaitChange = true) {
         int startW = 0, startH = 0;
         SDL_GetWindowSize(platform::state().window, &startW, &startH);
         int lastW = startW, lastH = startH, steady = 0;
@@ -130,6 +138,7 @@ class GameWindow : public ::testing::Test {
             lastH = h;
         }
         runFrames(3);
+        return changed;
     }
 
     unsigned long window = 0;
@@ -176,7 +185,7 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
     runFrames(3);
     readKeyboard(keys);
     ASSERT_EQ(keys[kZ], 0);
-    desktop::press("z");
+    desktop::press(window, "z");
     // Both the press and the release are in the queue by now.
     SDL_Delay(100);
     processMessages();
@@ -185,6 +194,37 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
     processMessages();
     readKeyboard(keys);
     EXPECT_EQ(keys[kZ], 0);
+}
+
+} // namespace
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Xvfb shows presents at once, whatever vsync asks: the pacer falls back to
+// its timer and keeps 60 frames a second without spinning the processor.
+TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
+    runFrames(60);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    for (int i = 0; i < 180; ++i) {
+        processMessages();
+        presentFrame();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
+    EXPECT_NEAR(seconds, 3.0, 0.1);
+    // Showing the frame costs something under a software X server; the waiting
+    // itself must cost next to nothing (a pacer that spins takes a whole core).
+    EXPECT_LT(cpu / seconds, 0.5) << cpu << " s of processor time in " << seconds << " s";
+    std::printf("180 frames in %.3f s, %.3f s of processor time\n", seconds, cpu);
 }
 
 } // namespace
