@@ -8,10 +8,12 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "Desktop.h"
 #include "platform/Internal.h"
@@ -102,9 +104,27 @@ class GameWindow : public ::testing::Test {
         ASSERT_EQ(platformInit(), 0);
         window = xWindow();
         ASSERT_NE(window, 0u);
+        desktop::focus(window);
+        // The game waits while its window is in the background. A window
+        // manager on a busy machine may take the focus away for a moment and
+        // give it to no one; a player would click the window, and so does this.
+        keeper = std::thread([this] {
+            while (!stopping) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                const bool focused =
+                    (SDL_GetWindowFlags(platform::state().window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+                if (!stopping && !focused)
+                    desktop::shell("timeout 5 xdotool windowactivate " + std::to_string(window) +
+                                   " 2>/dev/null");
+            }
+        });
         runFrames(10);
     }
-    void TearDown() override { platformEnd(); }
+    void TearDown() override {
+        stopping = true;
+        if (keeper.joinable()) keeper.join();
+        platformEnd();
+    }
 
     // Resizes through the window manager, as a player dragging an edge does.
     void resize(int width, int height) {
@@ -142,6 +162,8 @@ class GameWindow : public ::testing::Test {
     }
 
     unsigned long window = 0;
+    std::atomic<bool> stopping{false};
+    std::thread keeper;
 };
 
 TEST_F(GameWindow, ThePictureFillsTheLargestFourByThreeAreaAfterEveryResize) {
