@@ -81,14 +81,6 @@ class Environment : public ::testing::Environment {
             }
         }
         if (!up) noDisplay("Xvfb would not start");
-        manager = spawn("exec openbox >/dev/null 2>&1");
-        // openbox is up once it owns the window manager selection.
-        for (int i = 0; i < 100; ++i) {
-            if (shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
         mkdir(shotFolder().c_str(), 0755);
     }
 
@@ -148,6 +140,18 @@ const std::string& display() {
     return name;
 }
 
+void useWindowManager() {
+    if (manager != 0) return;
+    manager = spawn("exec openbox >/dev/null 2>&1");
+    // openbox is up once it owns the window manager selection.
+    for (int i = 0; i < 100; ++i) {
+        if (shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::string shell(const std::string& command, int* status) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -192,8 +196,16 @@ int finish(pid_t pid, double seconds) {
 
 namespace {
 
+bool before(std::chrono::steady_clock::time_point end) {
+    return std::chrono::steady_clock::now() < end;
+}
+
+std::chrono::steady_clock::time_point inSeconds(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
 unsigned long searchWindow(const std::string& query) {
-    for (int i = 0; i < 200; ++i) {
+    for (const auto end = inSeconds(15); before(end);) {
         const std::string found =
             shell("timeout 5 xdotool search --onlyvisible " + query + " 2>/dev/null");
         if (!found.empty()) return std::strtoul(found.c_str(), nullptr, 10);
@@ -211,7 +223,7 @@ unsigned long windowOfProcess(pid_t pid) {
 unsigned long windowNamed(const std::string& title) {
     // xdotool passes over windows with no class, as SDL's message box is;
     // xwininfo lists every window with its title.
-    for (int i = 0; i < 200; ++i) {
+    for (const auto end = inSeconds(15); before(end);) {
         std::istringstream tree(shell("xwininfo -root -tree 2>/dev/null"));
         for (std::string line; std::getline(tree, line);) {
             const size_t at = line.find(" \"" + title + "\": ");

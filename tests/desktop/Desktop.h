@@ -1,6 +1,7 @@
-// A real X display for the tests of this folder: Xvfb (1600 x 1200) with the
-// openbox window manager, started once for the test program and stopped at its
-// end. DISPLAY points at it while the tests run.
+// A real X display for the tests of this folder: Xvfb (1600 x 1200), started
+// once for the test program and stopped at its end, and the openbox window
+// manager on it from the first test that asks for one. DISPLAY points at it
+// while the tests run.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,7 @@ namespace desktop {
 
 // The display's name (":93"), set once the display is up.
 const std::string& display();
+void useWindowManager();
 
 // Runs a shell command; returns its standard output (standard error is left
 // alone) and sets *status to its exit status when given.

@@ -1,10 +1,12 @@
-// The game program itself in a real window, started as a player starts it:
+// The game program itself in a real window under a window manager, started as
+// a player starts it:
 // from another folder, with a stray or empty data folder, or with no data at
 // all; and what it says on standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@ std::string builtProgram(const std::string& name) {
 class Game : public ::testing::Test {
   protected:
     void SetUp() override {
+        desktop::useWindowManager();
         char path[] = "/tmp/duskmarrow desktop-XXXXXX";
         ASSERT_NE(mkdtemp(path), nullptr);
         dir = path;
@@ -87,7 +90,8 @@ TEST_F(Game, AStrayDataFolderDoesNotHideTheGamesData) {
         ASSERT_NE(window, 0u) << err();
         // The title fades in; on a busy machine the first frames come late.
         double lit = 0;
-        for (int i = 0; i < 40 && lit <= 0.5; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (lit <= 0.5 && std::chrono::steady_clock::now() < end) {
             usleep(250 * 1000);
             lit = litShare(desktop::grab(window, std::string("title-") + stray));
         }
