@@ -10,7 +10,13 @@
 //   so that the game behaves the same, only silently.
 // The game thread and the device callback share the voices under one lock; the
 // callback holds it only while it mixes one short buffer.
+//
+// Effects are decoded whole when they are loaded. A tune is streamed: each
+// playing of it owns a stream that a background thread decodes a little ahead
+// of it (AudioStream.h), so no tune is ever held whole and start-up never
+// waits for one.
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +24,14 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/AudioClip.h"
+#include "platform/AudioDecoder.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
+#include "platform/AudioStream.h"
 #include "platform/DataPath.h"
 #include "platform/Platform.h"
 #include "platform/SoundState.h"
@@ -31,6 +40,7 @@ namespace {
 
 using audio::Clip;
 using audio::kMixRate;
+using audio::Stream;
 
 static_assert(audio::kMixRate == audiomix::kRate, "one mixing rate");
 
@@ -42,32 +52,51 @@ constexpr int kMaxPlays = 16;
 // instead of being cut off with a click.
 constexpr int kFadeFrames = 256;
 constexpr size_t kMaxFades = 16;
-// Frames the device asks for at a time (about 23 ms).
-constexpr int kDeviceBufferFrames = 1024;
+// Frames the device asks for at a time (about 11.6 ms): a sound played during
+// a frame is mixed into the next buffer, so this bounds how late it starts.
+constexpr int kDeviceBufferFrames = 512;
 
 struct Voice {
     bool playing = false;
     bool loop = false;
     int64_t position = 0; // next frame to play
     uint64_t startOrder = 0;
+    // A tune's voice: the stream it plays from (-1: none yet) and the number
+    // the stream knows this playing by.
+    int stream = -1;
+    uint32_t generation = 0;
+    // When it was played, until its first frame goes to the device.
+    bool waitingForDevice = false;
+    std::chrono::steady_clock::time_point playedAt;
 };
 
 struct Sound {
     std::unique_ptr<Clip> clip;
     std::vector<Voice> voices;
+    // A tune: one stream for every voice, and one more for every voice that
+    // fades out while its successor starts.
+    std::vector<std::unique_ptr<Stream>> streams;
     float gain = 1.0f;
-    int64_t loopStart = 0; // frame a looping voice continues from at the end
-    int64_t resumeAt = 0;  // where a play not from the start begins
+    int64_t resumeAt = 0; // where a play not from the start begins
 };
 
 // The last moments of a stopped voice, fading out.
 struct Fade {
-    const Sound* sound;
+    Sound* sound;
     Voice voice;
     int framesLeft;
 };
 
 enum class Drive { Device, FixedClock, RealClock };
+
+// What the device callback has done, for the bench.
+struct DeviceRecord {
+    int64_t callbacks = 0;
+    int64_t frames = 0;
+    int64_t cpuNanoseconds = 0;
+    std::vector<double> latencies; // milliseconds, from play to device
+    int64_t decodingBefore = 0;    // the decoder's time when this record began
+};
 
 struct Mixer {
     std::mutex lock;
@@ -76,24 +105,26 @@ struct Mixer {
     uint64_t nextOrder = 1;
     Drive drive = Drive::FixedClock;
     SDL_AudioDeviceID device = 0;
+    int deviceFrames = 0; // frames per device buffer, as obtained
+    DeviceRecord record;
     // audioAdvance: milliseconds past the last whole second, so that every
     // second moves the voices by exactly kMixRate frames.
     int64_t carryMilliseconds = 0;
     // Real clock without a device.
     std::chrono::steady_clock::time_point realStart;
     int64_t realFramesDone = 0;
-    // Last member: its destructor stops the thread before the clips go.
+    // Last member: its destructor stops the thread before the streams go.
     audio::Decoder decoder;
 };
 
-// Lives from the first sound call (or audioInit) to audioShutdown. Never freed
-// at exit, so that a decoding thread still running then finds its clips.
+// Lives from the first sound call (or audioInit) to audioShutdown.
 Mixer* mixer = nullptr;
 
 Mixer& theMixer() {
     if (mixer == nullptr) {
         mixer = new Mixer();
         mixer->realStart = std::chrono::steady_clock::now();
+        mixer->record.latencies.reserve(1024);
     }
     return *mixer;
 }
@@ -104,29 +135,91 @@ Sound* findSound(Mixer& m, int handle) {
     return m.sounds[index].get();
 }
 
-// The loop start to use now: a loop start at or past the end loops from the
-// start.
-int64_t effectiveLoopStart(const Sound& sound) {
-    return sound.loopStart < sound.clip->frames ? sound.loopStart : 0;
+// ---- Streams of tunes ----
+
+bool streamInUse(const Mixer& m, const Sound& sound, int index) {
+    for (const Voice& voice : sound.voices) {
+        if (voice.stream == index) return true;
+    }
+    for (const Fade& fade : m.fades) {
+        if (fade.sound == &sound && fade.voice.stream == index) return true;
+    }
+    return false;
 }
+
+void dropStream(Sound& sound, Voice& voice) {
+    if (voice.stream < 0) return;
+    sound.streams[voice.stream]->release();
+    voice.stream = -1;
+}
+
+void dropFade(Mixer& m, std::vector<Fade>::iterator fade) {
+    dropStream(*fade->sound, fade->voice);
+    m.fades.erase(fade);
+}
+
+// Gives a tune's voice a stream that starts at its position.
+void startStream(Mixer& m, Sound& sound, Voice& voice) {
+    dropStream(sound, voice);
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(sound.streams.size()) && index < 0; ++i) {
+        if (!streamInUse(m, sound, i)) index = i;
+    }
+    if (index < 0) {
+        // Every stream is taken by fading voices: the oldest fade ends now.
+        for (auto fade = m.fades.begin(); fade != m.fades.end(); ++fade) {
+            if (fade->sound == &sound && fade->voice.stream >= 0) {
+                index = fade->voice.stream;
+                fade->voice.stream = -1;
+                m.fades.erase(fade);
+                break;
+            }
+        }
+    }
+    if (index < 0) return;
+    voice.stream = index;
+    voice.generation = sound.streams[index]->start(voice.position, voice.loop);
+    m.decoder.wake();
+}
+
+// ---- Mixing ----
 
 // Adds frames of one voice to `out`, from its position on, following the loop.
 // `fadeLeft` > 0 fades the voice out over that many frames (and plays no more
-// than that). Stops early when the voice ends (sets `ended`) or reaches frames
-// that are not decoded yet. Returns the frames played.
-int mixVoice(const Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bool& ended) {
+// than that). Stops early when the voice ends (sets `ended`) or, for a tune,
+// reaches frames that are not decoded yet. Returns the frames played.
+int mixVoice(Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bool& ended) {
     const Clip& clip = *sound.clip;
-    const int16_t* samples = clip.samples.get();
     ended = false;
     if (fadeLeft > 0) count = std::min(count, fadeLeft);
+    const float scale = sound.gain / 32768.0f;
     int done = 0;
     while (done < count) {
-        const int64_t ready = std::min(clip.frames, clip.decoded.load(std::memory_order_acquire));
-        if (voice.position >= ready) break; // waiting for the decoder
-        const int n = static_cast<int>(std::min<int64_t>(count - done, ready - voice.position));
-        const int16_t* from = samples + voice.position * 2;
+        const int16_t* from = nullptr;
+        int n = 0;
+        Stream* stream = nullptr;
+        if (clip.streamed) {
+            if (voice.stream < 0) break; // no stream: waiting for one
+            stream = sound.streams[voice.stream].get();
+            int64_t at = 0;
+            n = stream->peek(voice.generation, count - done, &from, &at, &ended);
+            if (n == 0) break; // ended, or waiting for the decoder
+            voice.position = at + n;
+        } else {
+            const int64_t length = clip.length();
+            n = static_cast<int>(std::min<int64_t>(count - done, length - voice.position));
+            from = clip.samples.get() + voice.position * 2;
+            voice.position += n;
+            if (voice.position >= length) {
+                if (voice.loop) {
+                    // The seam: the next frame is the loop start's, in the same buffer.
+                    voice.position = clip.effectiveLoopStart();
+                } else {
+                    ended = true;
+                }
+            }
+        }
         float* to = out + done * 2;
-        const float scale = sound.gain / 32768.0f;
         if (fadeLeft > 0) {
             for (int i = 0; i < n; ++i) {
                 const float ramp =
@@ -138,38 +231,36 @@ int mixVoice(const Sound& sound, Voice& voice, float* out, int count, int fadeLe
             for (int i = 0; i < 2 * n; ++i)
                 to[i] += from[i] * scale;
         }
-        voice.position += n;
+        // Only now may the decoder have the block back.
+        if (stream != nullptr) stream->consume(n);
         done += n;
-        if (voice.position >= clip.frames) {
-            if (!voice.loop) {
-                ended = true;
-                break;
-            }
-            // The seam: the next frame is the loop start's, in the same buffer.
-            voice.position = effectiveLoopStart(sound);
-        }
+        if (ended) break;
     }
     return done;
 }
 
-// Moves every voice on by `frames` without mixing (no device).
+// Moves every voice on by `frames` without mixing (no device). A tune's voice
+// leaves its stream, which no longer matches its position; mixing it again
+// starts a fresh one.
 void advanceVoices(Mixer& m, int64_t frames) {
     if (frames <= 0) return;
     for (auto& sound : m.sounds) {
-        const int64_t length = sound->clip->frames;
+        const int64_t length = sound->clip->length();
         for (Voice& voice : sound->voices) {
             if (!voice.playing) continue;
+            dropStream(*sound, voice);
             voice.position += frames;
             if (voice.position < length) continue;
             if (voice.loop) {
-                const int64_t loopStart = effectiveLoopStart(*sound);
+                const int64_t loopStart = sound->clip->effectiveLoopStart();
                 voice.position = loopStart + (voice.position - length) % (length - loopStart);
             } else {
                 voice.playing = false;
             }
         }
     }
-    m.fades.clear();
+    while (!m.fades.empty())
+        dropFade(m, m.fades.begin());
 }
 
 // Without a device, the real clock moves the voices: brought up to date before
@@ -183,8 +274,8 @@ void catchUp(Mixer& m) {
     m.realFramesDone = frames;
 }
 
-void startFade(Mixer& m, const Sound& sound, const Voice& voice) {
-    if (m.fades.size() >= kMaxFades) m.fades.erase(m.fades.begin());
+void startFade(Mixer& m, Sound& sound, const Voice& voice) {
+    if (m.fades.size() >= kMaxFades) dropFade(m, m.fades.begin());
     m.fades.push_back(Fade{&sound, voice, kFadeFrames});
 }
 
@@ -199,18 +290,22 @@ float limit(float sample) {
     return std::copysign(bent, sample);
 }
 
-void renderLocked(Mixer& m, float* out, int frames) {
+// `heard` collects the voices whose first frames went into this buffer.
+void renderLocked(Mixer& m, float* out, int frames, std::vector<Voice*>* heard = nullptr) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     bool ended = false;
     for (auto& sound : m.sounds) {
         for (Voice& voice : sound->voices) {
             if (!voice.playing) continue;
-            // Without a device tunes are decoded only once something mixes them.
-            if (!sound->clip->queued.load(std::memory_order_relaxed)) {
-                m.decoder.request(sound->clip.get(), true);
+            // A tune's voice without a stream (played without a device, or
+            // moved on by the clock) gets one at its position.
+            if (sound->clip->streamed && voice.stream < 0) startStream(m, *sound, voice);
+            const int played = mixVoice(*sound, voice, out, frames, 0, ended);
+            if (played > 0 && voice.waitingForDevice && heard != nullptr) heard->push_back(&voice);
+            if (ended) {
+                voice.playing = false;
+                dropStream(*sound, voice);
             }
-            mixVoice(*sound, voice, out, frames, 0, ended);
-            if (ended) voice.playing = false;
         }
     }
     for (auto fade = m.fades.begin(); fade != m.fades.end();) {
@@ -220,6 +315,7 @@ void renderLocked(Mixer& m, float* out, int frames) {
         fade->framesLeft -= played;
         // A fade that ran out, ended or is waiting for the decoder is over.
         if (fade->framesLeft <= 0 || played < wanted) {
+            dropStream(*fade->sound, fade->voice);
             fade = m.fades.erase(fade);
         } else {
             ++fade;
@@ -229,10 +325,33 @@ void renderLocked(Mixer& m, float* out, int frames) {
         out[i] = limit(out[i]);
 }
 
+int64_t threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void SDLCALL fillDeviceBuffer(void* userdata, Uint8* stream, int bytes) {
+    const int64_t cpuBefore = threadCpuNanoseconds();
     Mixer& m = *static_cast<Mixer*>(userdata);
     std::lock_guard<std::mutex> guard(m.lock);
-    renderLocked(m, reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    const int frames = bytes / static_cast<int>(2 * sizeof(float));
+    thread_local std::vector<Voice*> heard;
+    heard.clear();
+    renderLocked(m, reinterpret_cast<float*>(stream), frames, &heard);
+    // The buffer goes to the device as this returns: that is when a sound
+    // played since the last buffer is handed over.
+    const auto now = std::chrono::steady_clock::now();
+    for (Voice* voice : heard) {
+        voice->waitingForDevice = false;
+        if (m.record.latencies.size() < m.record.latencies.capacity()) {
+            m.record.latencies.push_back(
+                std::chrono::duration<double, std::milli>(now - voice->playedAt).count());
+        }
+    }
+    m.record.callbacks += 1;
+    m.record.frames += frames;
+    m.record.cpuNanoseconds += threadCpuNanoseconds() - cpuBefore;
 }
 
 void closeDevice(Mixer& m) {
@@ -264,6 +383,7 @@ bool openDevice(Mixer& m) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    m.deviceFrames = obtained.samples;
     return true;
 }
 
@@ -283,10 +403,13 @@ bool audioInit(bool headless) {
     {
         std::lock_guard<std::mutex> guard(m.lock);
         for (auto& sound : m.sounds) {
-            for (Voice& voice : sound->voices)
+            for (Voice& voice : sound->voices) {
                 voice.playing = false;
+                dropStream(*sound, voice);
+            }
         }
-        m.fades.clear();
+        while (!m.fades.empty())
+            dropFade(m, m.fades.begin());
         m.drive = Drive::FixedClock;
         m.carryMilliseconds = 0;
     }
@@ -301,9 +424,6 @@ bool audioInit(bool headless) {
     {
         std::lock_guard<std::mutex> guard(m.lock);
         m.drive = Drive::Device;
-        // Sounds loaded before the device opened: decode their tunes now.
-        for (auto& sound : m.sounds)
-            m.decoder.request(sound->clip.get(), false);
     }
     SDL_PauseAudioDevice(m.device, 0);
     return true;
@@ -340,8 +460,13 @@ int loadSound(const char* path, int maxPlays, int) {
     auto sound = std::make_unique<Sound>();
     sound->voices.resize(std::clamp(maxPlays, 1, kMaxPlays));
     sound->clip = std::move(clip);
+    if (sound->clip->streamed) {
+        for (size_t i = 0; i < 2 * sound->voices.size(); ++i) {
+            sound->streams.push_back(std::make_unique<Stream>(*sound->clip));
+            m.decoder.add(sound->streams.back().get());
+        }
+    }
     std::lock_guard<std::mutex> guard(m.lock);
-    if (m.drive == Drive::Device) m.decoder.request(sound->clip.get(), false);
     m.sounds.push_back(std::move(sound));
     return kHandleBase + static_cast<int>(m.sounds.size()) - 1;
 }
@@ -360,13 +485,18 @@ void playSound(int handle, int playType, int fromStart) {
         }
         if (candidate.startOrder < voice->startOrder) voice = &candidate;
     }
-    if (voice->playing) startFade(m, *sound, *voice);
+    if (voice->playing) {
+        startFade(m, *sound, *voice);
+        voice->stream = -1; // the fade plays out what it had
+    }
     voice->playing = true;
     voice->loop = playType == PLAY_LOOP;
     voice->position = fromStart != 0 ? 0 : sound->resumeAt;
     voice->startOrder = m.nextOrder++;
-    // A tune about to play jumps the decoding queue.
-    if (m.drive == Drive::Device) m.decoder.request(sound->clip.get(), true);
+    voice->waitingForDevice = m.drive == Drive::Device;
+    voice->playedAt = std::chrono::steady_clock::now();
+    // With a device a tune starts decoding at once; otherwise only when mixed.
+    if (sound->clip->streamed && m.drive == Drive::Device) startStream(m, *sound, *voice);
 }
 
 void stopSound(int handle) {
@@ -383,6 +513,7 @@ void stopSound(int handle) {
         }
         startFade(m, *sound, voice);
         voice.playing = false;
+        voice.stream = -1; // now the fade's
     }
 }
 
@@ -406,7 +537,7 @@ void setSoundLoopStart(int milliseconds, int handle) {
     // at or after it (the same frame when the file is at the mixing rate).
     const int64_t rate = sound->clip->sourceRate;
     const int64_t sourceFrame = std::max(milliseconds, 0) * rate / 1000;
-    sound->loopStart = (sourceFrame * kMixRate + rate - 1) / rate;
+    sound->clip->loopStart.store((sourceFrame * kMixRate + rate - 1) / rate);
 }
 
 // ---- Read-only view ----
@@ -435,7 +566,7 @@ int lengthMilliseconds(int handle) {
     std::lock_guard<std::mutex> guard(m.lock);
     Sound* sound = lockedSound(m, handle);
     if (sound == nullptr) return 0;
-    return static_cast<int>((sound->clip->frames * 1000 + kMixRate / 2) / kMixRate);
+    return static_cast<int>((sound->clip->length() * 1000 + kMixRate / 2) / kMixRate);
 }
 
 int voices(int handle) {
@@ -465,16 +596,44 @@ void render(float* out, int frames) {
     renderLocked(m, out, frames);
 }
 
-void waitUntilDecoded(int handle) {
+void waitUntilBuffered(int handle) {
     Mixer& m = theMixer();
-    Clip* clip = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m.lock);
-        Sound* sound = findSound(m, handle);
-        if (sound != nullptr) clip = sound->clip.get();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        m.decoder.wake(); // refill now, not at its next regular look
+        {
+            std::lock_guard<std::mutex> guard(m.lock);
+            Sound* sound = findSound(m, handle);
+            if (sound == nullptr || !sound->clip->streamed) return;
+            bool all = true;
+            for (const Voice& voice : sound->voices) {
+                if (voice.playing && voice.stream >= 0 &&
+                    !sound->streams[voice.stream]->buffered(voice.generation)) {
+                    all = false;
+                }
+            }
+            if (all) return;
+        }
+        // Outside the lock: the device keeps playing meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Outside the lock: the device keeps playing meanwhile.
-    if (clip != nullptr) m.decoder.waitFor(clip);
+}
+
+DeviceFigures deviceFigures() {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    DeviceFigures figures;
+    figures.bufferFrames = m.deviceFrames;
+    figures.callbacks = m.record.callbacks;
+    figures.framesMixed = m.record.frames;
+    figures.mixingNanoseconds = m.record.cpuNanoseconds;
+    const int64_t decoding = m.decoder.cpuNanoseconds();
+    figures.decodingNanoseconds = decoding - m.record.decodingBefore;
+    figures.latencies = m.record.latencies;
+    m.record = DeviceRecord{};
+    m.record.latencies.reserve(1024);
+    m.record.decodingBefore = decoding;
+    return figures;
 }
 
 } // namespace audiomix

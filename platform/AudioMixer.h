@@ -1,7 +1,10 @@
 // The mixer behind the sound operations, open to tests and tools: the volume
-// scale, and the function that fills the audio device's buffer, so that the
-// exact output can be examined without a device.
+// scale, the function that fills the audio device's buffer, so that the exact
+// output can be examined without a device, and what the device has done.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 namespace audiomix {
 
@@ -17,12 +20,28 @@ float volumeGain(int volume);
 
 // Overwrites `out` with the next `frames` stereo frames of every playing sound
 // and moves the voices on, exactly as the audio device's callback does. A tune
-// whose samples are not decoded yet waits (silent, its position held) until
+// whose frames are not decoded yet waits (silent, its position held) until
 // they are.
 void render(float* out, int frames);
 
-// Blocks until every sample of the sound is decoded (tunes are decoded in the
-// background; without an audio device only when first mixed).
-void waitUntilDecoded(int handle);
+// Blocks until the streams of the sound's playing voices hold as much of the
+// tune ahead as they ever do (about a second), or the tune's end. Returns at
+// once for an effect, which is decoded whole when loaded.
+void waitUntilBuffered(int handle);
+
+// What the audio device's callback has done since the last call (or since
+// the device opened).
+struct DeviceFigures {
+    int bufferFrames = 0; // frames per device buffer
+    int64_t callbacks = 0;
+    int64_t framesMixed = 0;
+    int64_t mixingNanoseconds = 0;   // CPU time in the callback
+    int64_t decodingNanoseconds = 0; // CPU time decoding tunes
+    // For every play whose first frames went to the device: milliseconds
+    // from playSound to the end of the callback that handed them over (the
+    // first 1024 plays).
+    std::vector<double> latencies;
+};
+DeviceFigures deviceFigures();
 
 } // namespace audiomix

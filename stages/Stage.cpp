@@ -193,14 +193,7 @@ bool Stage::runFrame(const StageRules& rules) {
         return true;
     }
 
-    // The cursor moves on before each call, so an update may delete its own
-    // object; ~All moves it past any other object deleted under it.
-    cursor = obj.objectRegistry.begin();
-    while (cursor != obj.objectRegistry.end()) {
-        All* object = *cursor;
-        ++cursor;
-        object->update();
-    }
+    updateWalk();
 
     // View rule, fall line, background, in this order.
     if (rules.view.kind == StageRules::View::FIXED) {
@@ -219,12 +212,7 @@ bool Stage::runFrame(const StageRules& rules) {
     }
 
     // Drawn in address order, like the updates: no other layering.
-    cursor = obj.objectRegistry.begin();
-    while (cursor != obj.objectRegistry.end()) {
-        All* object = *cursor;
-        ++cursor;
-        object->draw();
-    }
+    drawWalk();
 
     drawStatusLine();
     presentFrame();
@@ -264,6 +252,24 @@ void Stage::drawStatusLine() {
     setBlendMode(0, 0);
     drawFormattedText(0, 0, white, "Player : %d", game.lives);
     drawFormattedText(0, 16, white, "Life : %d", game.life);
+}
+
+void Stage::updateWalk() {
+    cursor = obj.objectRegistry.begin();
+    while (cursor != obj.objectRegistry.end()) {
+        All* object = *cursor;
+        ++cursor;
+        object->update();
+    }
+}
+
+void Stage::drawWalk() {
+    cursor = obj.objectRegistry.begin();
+    while (cursor != obj.objectRegistry.end()) {
+        All* object = *cursor;
+        ++cursor;
+        object->draw();
+    }
 }
 
 void Stage::cleanUp() {

@@ -91,8 +91,14 @@ class Stage {
     // is in Main's scene on return.
     void play();
 
-    // Destroys every world object of the segment, the map and the player
-    // included (play() ends with this; a stage that was only built needs it).
+    // The walks over the object registry, in address order: every object's
+    // update, every object's draw, and the clean-up that destroys every world
+    // object, the map and the player included (play() ends with it; a stage
+    // that was only built needs it). The cursor moves on before each call, so
+    // an update may delete its own object; ~All moves it past any other object
+    // deleted under it.
+    void updateWalk();
+    void drawWalk();
     void cleanUp();
 
     Stage(const Stage&) = delete;

@@ -64,13 +64,31 @@ int Map::tileAt(int column, int row) const {
 }
 
 void Map::draw() {
-    // Every non-empty cell, on screen or not; the platform clips.
+    // Only the cells that reach into the 640 x 480 screen: a 32-pixel cell at
+    // screen x is seen when -32 < x < 640 (and the same for y). Cells wholly
+    // off screen would be clipped away to nothing, so leaving them out changes
+    // no pixel. Screen positions grow with the column (and row), so the cells
+    // seen form one block, found by a walk along each side.
+    constexpr int kCell = 32;
+    int firstColumn = 0;
+    while (firstColumn < columns && screenX(kCell * firstColumn) <= -kCell)
+        ++firstColumn;
+    int endColumn = firstColumn;
+    while (endColumn < columns && screenX(kCell * endColumn) < 640)
+        ++endColumn;
+    int firstRow = 0;
+    while (firstRow < rows && screenY(kCell * firstRow) <= -kCell)
+        ++firstRow;
+    int endRow = firstRow;
+    while (endRow < rows && screenY(kCell * endRow) < 480)
+        ++endRow;
+
     const Graphic& graphic = *obj.services.graphic;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+    for (int r = firstRow; r < endRow; ++r) {
+        for (int c = firstColumn; c < endColumn; ++c) {
             const int t = tiles[c][r];
             if (t != TILE_EMPTY)
-                drawImage(screenX(32 * c), screenY(32 * r), graphic.block[t - 1], 1);
+                drawImage(screenX(kCell * c), screenY(kCell * r), graphic.block[t - 1], 1);
         }
     }
 }

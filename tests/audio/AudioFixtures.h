@@ -65,13 +65,15 @@ class TempDir {
             std::remove(file.c_str());
         rmdir(path_.c_str());
     }
-    // Writes the samples as a 16-bit WAV file and returns its path.
-    std::string wav(const std::string& name, const Pcm& pcm) {
+    // Writes the samples as a 16-bit WAV file (or an Ogg Vorbis file) and
+    // returns its path.
+    std::string wav(const std::string& name, const Pcm& pcm,
+                    int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
         const std::string file = track(name);
         SF_INFO info{};
         info.samplerate = pcm.rate;
         info.channels = pcm.channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        info.format = format;
         SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
         if (out == nullptr) std::abort();
         if (sf_writef_short(out, pcm.samples.data(), pcm.frames()) != pcm.frames()) std::abort();
@@ -115,6 +117,20 @@ class AudioTest : public ::testing::Test {
         std::vector<float> out(static_cast<size_t>(frames) * 2);
         for (int64_t done = 0; done < frames; done += block) {
             const int n = static_cast<int>(std::min<int64_t>(block, frames - done));
+            audiomix::render(out.data() + done * 2, n);
+        }
+        return out;
+    }
+
+    // The mixer's next `frames` frames while a tune plays, never waiting on its
+    // decoding: before every block the tune's streams are given time to fill.
+    static std::vector<float> renderTune(int handle, int64_t frames) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        for (int64_t done = 0; done < frames; done += 1024) {
+            const int n = static_cast<int>(std::min<int64_t>(1024, frames - done));
+            float none[2];
+            audiomix::render(none, 0); // gives a playing tune its stream
+            audiomix::waitUntilBuffered(handle);
             audiomix::render(out.data() + done * 2, n);
         }
         return out;

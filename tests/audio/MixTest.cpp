@@ -1,6 +1,9 @@
 // The mixed output itself: loop seams without a gap, voices that add up, the
-// volume scale, fading out on stop, files at other rates, and tunes decoded in
-// the background while they already play.
+// volume scale, fading out on stop, files at other rates, and tunes streamed
+// from their files while they play, whole or cut short.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -245,16 +248,100 @@ TEST_F(Mix, TuneDecodingInTheBackgroundNeverSkipsOrGarbles) {
     }
     const int64_t heardFrames = static_cast<int64_t>(heard.size() / 2);
     ASSERT_GE(heardFrames, pcm.frames() + 50000);
-    EXPECT_EQ(firstDifference(heard, expectedVoice(pcm, loopStart, true, heardFrames)), -1);
+    const std::vector<float> expected = expectedVoice(pcm, loopStart, true, heardFrames);
+    const int64_t at = firstDifference(heard, expected);
+    EXPECT_EQ(at, -1) << "heard " << heard[2 * std::max<int64_t>(at, 0)] << ", expected "
+                      << expected[2 * std::max<int64_t>(at, 0)];
     const int64_t position = loopStart + (heardFrames - pcm.frames()) % (pcm.frames() - loopStart);
     EXPECT_EQ(soundstate::positionMilliseconds(sound),
               static_cast<int>((position * 1000 + 22050) / 44100)); // nearest ms
 
-    // Once decoded, nothing more waits.
-    audiomix::waitUntilDecoded(sound);
+    // Once buffered, the next second plays without waiting.
+    audiomix::waitUntilBuffered(sound);
     const std::vector<float> rest = render(44100);
     for (size_t i = 0; i < rest.size(); ++i)
         ASSERT_NE(rest[i], 0.0f) << "sample " << i;
+}
+
+TEST_F(Mix, TuneVoicesStreamOnTheirOwnAndResumeWhereStopped) {
+    const Pcm pcm = pattern(6 * 44100);
+    const int tune = load("voices.wav", pcm);
+    setSoundLoopStart(2000, tune);
+    playSound(tune, PLAY_LOOP, 1);
+    renderTune(tune, 30000);
+    playSound(tune, PLAY_LOOP, 1); // a second voice, from the start
+    const std::vector<float> both = renderTune(tune, 1000);
+    for (int i = 0; i < 1000; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_FLOAT_EQ(both[2 * i + c], full(pcm.at(30000 + i, c)) + full(pcm.at(i, c)))
+                << "frame " << i;
+        }
+    }
+    // Stopped, then played not from the start: the newest voice's place.
+    stopSound(tune);
+    renderTune(tune, 512);
+    playSound(tune, PLAY_LOOP, 0);
+    const std::vector<float> resumed = renderTune(tune, 1000);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(resumed[2 * i], full(pcm.at(1000 + i, 0))) << "frame " << i;
+}
+
+// A tune file cut short after the game loaded it: the tune plays what there
+// is, then loops from its loop start or ends there; the game is told once.
+TEST_F(Mix, TuneCutShortWhileStreamingEndsOrLoopsAtWhatDecodes) {
+    struct Case {
+        const char* name;
+        int format;
+        int playType;
+    };
+    const Case cases[] = {
+        {"cut-loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, PLAY_LOOP},
+        {"cut-once.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, PLAY_ONCE},
+        {"cut-loop.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, PLAY_LOOP},
+    };
+    const int64_t kept = 110250; // 2.5 s of the 6 s
+    const Pcm pcm = pattern(6 * 44100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool wav = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+        const std::string path = dir.wav(c.name, pcm, c.format);
+        const int tune = loadSound(path.c_str(), 3, -1);
+        ASSERT_EQ(soundstate::lengthMilliseconds(tune), 6000);
+        setSoundLoopStart(1000, tune);
+        // A WAV file keeps its header and the first 2.5 s; an Ogg file about
+        // half its pages.
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        const off_t size = wav ? info.st_size - (pcm.frames() - kept) * 4 : info.st_size / 2;
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+
+        testing::internal::CaptureStderr();
+        playSound(tune, c.playType, 1);
+        const int64_t frames = 2 * pcm.frames();
+        const std::vector<float> out = renderTune(tune, frames);
+        playSound(tune, c.playType, 1); // and again: the damage is not news
+        renderTune(tune, 1000);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.name), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+        const int length = soundstate::lengthMilliseconds(tune);
+        if (wav) {
+            EXPECT_EQ(length, 2500);
+            Pcm cut = pcm;
+            cut.samples.resize(kept * 2);
+            const std::vector<float> expected =
+                expectedVoice(cut, 44100, c.playType == PLAY_LOOP, frames);
+            const int64_t at = firstDifference(out, expected);
+            EXPECT_EQ(at, -1) << "heard " << out[2 * std::max<int64_t>(at, 0)] << ", expected "
+                              << expected[2 * std::max<int64_t>(at, 0)];
+        } else {
+            EXPECT_GT(length, 1000);
+            EXPECT_LT(length, 6000);
+        }
+        stopSound(tune);
+        renderTune(tune, 512);
+    }
 }
 
 } // namespace

@@ -88,6 +88,24 @@ TEST_F(Boss2WhiteFight, OnlySteelAndBreakableTilesStopADash) {
         EXPECT_EQ(boss->y, 300);
         stage->cleanUp();
     }
+    // Aimed d pixels to the right, the first 4-pixel step lands 4 - d past the
+    // aim, which counts as arrived only when (4 - d)^2 < 10, that is when d is
+    // more than 4 - sqrt(10) = 0.84 pixels. A closer aim is overshot and the
+    // dash flies on until the steel column stops it.
+    struct Near {
+        double aim;
+        double endX;
+    };
+    for (const Near n : {Near{0.8, 320}, Near{0.9, 288}}) {
+        SCOPED_TRACE(n.aim);
+        start(284 + 16 + n.aim, 332, '8');
+        restAndAim();
+        for (int i = 0; i < 60 && boss->dashing; ++i)
+            boss->update();
+        EXPECT_FALSE(boss->dashing);
+        EXPECT_EQ(boss->x, n.endX);
+        stage->cleanUp();
+    }
 }
 
 TEST_F(Boss2WhiteFight, ADashAimedAtItsOwnPlaceEndsInItsFirstFrame) {

@@ -49,37 +49,11 @@ inline int mapFileHandle(const std::vector<std::string>& rows) {
     return rawFileHandle(bytes);
 }
 
-// A running stage without its frame loop: the test calls the walks itself.
+// A running stage without its frame loop: the test calls the stage's own
+// walks (updateWalk, drawWalk, cleanUp) itself.
 class TestStage : public Stage {
   public:
     TestStage() { obj.currentStage = this; }
-
-    // One update walk, as the frame loop does it (cursor moves before the call).
-    void updateWalk() {
-        cursor = obj.objectRegistry.begin();
-        while (cursor != obj.objectRegistry.end()) {
-            All* object = *cursor;
-            ++cursor;
-            object->update();
-        }
-    }
-    void drawWalk() {
-        cursor = obj.objectRegistry.begin();
-        while (cursor != obj.objectRegistry.end()) {
-            All* object = *cursor;
-            ++cursor;
-            object->draw();
-        }
-    }
-    // Deletes every world object, as the clean-up walk does.
-    void cleanUp() {
-        cursor = obj.objectRegistry.begin();
-        while (cursor != obj.objectRegistry.end()) {
-            All* object = *cursor;
-            ++cursor;
-            delete object;
-        }
-    }
 };
 
 // Fixture: services, a fresh stage per test, and every world object deleted at

@@ -1,11 +1,15 @@
-// The tile map: reading the grid from its file, the overlap query's bounds and
-// block breaking.
+// The tile map: reading the grid from its file, the overlap query's bounds,
+// block breaking, and drawing only what is on screen.
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/Headless.h"
 #include "platform/SoundState.h"
 #include "support/TestWorld.h"
+#include "world/Geometry.h"
 
 namespace {
 
@@ -115,6 +119,66 @@ TEST_F(MapTest, BreakingTurnsCode2CellsEmptyWithOneExplosionEach) {
     EXPECT_EQ(map.tiles[3][1], 1);
     EXPECT_EQ(soundstate::voices(explode), 5);
     explodeEntry = gameExplode;
+}
+
+// Drawing leaves out the cells wholly off screen, and that changes no pixel:
+// every shipped map, seen from views across it and past its edges (at
+// fractions of a pixel, where positions are truncated toward zero), gives the
+// same picture as drawing every cell.
+TEST_F(MapTest, DrawingOnlyCellsOnScreenChangesNoPixel) {
+    const std::string shot = "/tmp/duskmarrow-map-draw-" + std::to_string(getpid());
+    const auto picture = [&](const char* name, const std::function<void()>& draw) {
+        drawBox(0, 0, 640, 480, makeColor(255, 0, 255), 1);
+        draw();
+        const std::string path = shot + name + ".png";
+        EXPECT_TRUE(headless::saveShot(path));
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+        return bytes;
+    };
+    const Graphic& graphic = *obj.services.graphic;
+    for (const char* segment :
+         {"1a", "1b", "1c", "2a", "2b", "2c", "3a", "3b", "3c", "3d", "4a", "4b"}) {
+        SCOPED_TRACE(segment);
+        std::ifstream file(std::string("data/map") + segment + ".txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        const int columns = static_cast<int>(lines[0].find_first_of("\r"));
+        const int rows = static_cast<int>(lines.size());
+        Map map(openFileForRead((std::string("data\\map") + segment + ".txt").c_str(), 0), columns,
+                rows);
+        const double width = 32.0 * columns;
+        const double height = 32.0 * rows;
+        std::vector<double> xs = {-700, -640.5,        -31.5,        -0.7,        0,        0.7,
+                                  31.5, width - 640.3, width - 32.7, width - 0.5, width + 3};
+        std::vector<double> ys = {-500, -480.5,         -31.5,         -0.7,         0,         0.7,
+                                  31.5, height - 480.3, height - 32.7, height - 0.5, height + 3};
+        for (double x = 45.3; x < width - 640; x += 411.7)
+            xs.push_back(x);
+        for (size_t i = 0; i < xs.size(); ++i) {
+            for (double y : {ys[(i * 7 + 3) % ys.size()]}) {
+                SCOPED_TRACE(testing::Message() << "view " << xs[i] << ", " << y);
+                stage->viewX = xs[i];
+                stage->viewY = y;
+                const std::string seen = picture("seen", [&] { map.draw(); });
+                const std::string every = picture("every", [&] {
+                    for (int r = 0; r < rows; ++r) {
+                        for (int c = 0; c < columns; ++c) {
+                            const int t = map.tiles[c][r];
+                            if (t != TILE_EMPTY)
+                                drawImage(screenX(32 * c), screenY(32 * r), graphic.block[t - 1],
+                                          1);
+                        }
+                    }
+                });
+                ASSERT_FALSE(every.empty());
+                ASSERT_TRUE(seen == every) << "the pictures differ";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -609,7 +609,8 @@ int replay(const Segment& segment, const Grid& grid, const Route& route, bool ba
         input.keys[KEY_Z] = keys.z;
         input.keys[KEY_X] = keys.x;
         input.keys[KEY_DOWN] = keys.down;
-        // The update walk of the frame loop: the map, the player and its shots.
+        // The update walk of the frame loop: the map, the player and its shots;
+        // or, to try the other order, the same objects from the highest address.
         if (backwards) {
             // A shot made in this walk is not updated until the next one, as
             // when it lands before the cursor in the game's walk.
@@ -619,12 +620,7 @@ int replay(const Segment& segment, const Grid& grid, const Route& route, bool ba
             }
             return;
         }
-        stage.cursor = obj.objectRegistry.begin();
-        while (stage.cursor != obj.objectRegistry.end()) {
-            All* object = *stage.cursor;
-            ++stage.cursor;
-            object->update();
-        }
+        stage.updateWalk();
     };
     frame(Keys()); // the stage's first frame, before the route's keys
     for (const Keys& keys : route.frames) {

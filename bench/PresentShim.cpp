@@ -1,0 +1,78 @@
+// Loaded into a program with LD_PRELOAD by the bench: stands in front of SDL's
+// SDL_RenderPresent, and at the n-th present (DUSKMARROW_BENCH_PRESENTS, 1 by
+// default) writes to the file DUSKMARROW_BENCH_REPORT when that present was
+// called (CLOCK_MONOTONIC), the CPU time the process had used by then and its
+// peak and current resident memory, then ends the process at once. With
+// DUSKMARROW_BENCH_SMAPS set, a copy of /proc/self/smaps goes to that file too,
+// to see where the memory lies. The program itself is not changed.
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long long nanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// A line of /proc/self/status, in kB.
+long long statusKilobytes(const char* key) {
+    FILE* file = std::fopen("/proc/self/status", "r");
+    if (file == nullptr) return -1;
+    char line[256];
+    long long value = -1;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+            value = std::atoll(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(file);
+    return value;
+}
+
+long presents = 0;
+
+} // namespace
+
+extern "C" void SDL_RenderPresent(void* renderer) {
+    const long long calledAt = nanoseconds(CLOCK_MONOTONIC);
+    const long long cpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    using Present = void (*)(void*);
+    static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+    const char* wanted = std::getenv("DUSKMARROW_BENCH_PRESENTS");
+    const long last = wanted != nullptr ? std::atol(wanted) : 1;
+    if (++presents < last) {
+        if (real != nullptr) real(renderer);
+        return;
+    }
+    const char* path = std::getenv("DUSKMARROW_BENCH_REPORT");
+    FILE* out = path != nullptr ? std::fopen(path, "w") : stderr;
+    if (out != nullptr) {
+        std::fprintf(out, "present_ns %lld\ncpu_ns %lld\npeak_kb %lld\nresident_kb %lld\n",
+                     calledAt, cpu, statusKilobytes("VmHWM"), statusKilobytes("VmRSS"));
+        std::fflush(out);
+        if (out != stderr) std::fclose(out);
+    }
+    const char* smaps = std::getenv("DUSKMARROW_BENCH_SMAPS");
+    if (smaps != nullptr) {
+        FILE* from = std::fopen("/proc/self/smaps", "r");
+        FILE* to = std::fopen(smaps, "w");
+        char buffer[4096];
+        size_t got = 0;
+        while (from != nullptr && to != nullptr &&
+               (got = std::fread(buffer, 1, sizeof buffer, from)) > 0)
+            std::fwrite(buffer, 1, got, to);
+        if (from != nullptr) std::fclose(from);
+        if (to != nullptr) std::fclose(to);
+    }
+    _exit(0);
+}
