@@ -180,11 +180,14 @@ def boss_room(code, floor_code=None):
 
 
 def map1c():
-    """The Stone Toad's glade: a flat floor to dodge on, and two wall ledges
-    to jump over its hops."""
+    """The Stone Toad's glade: a flat floor to dodge on, and two ledges to
+    jump over its hops. The ledges stand clear of the walls, so the corners
+    (the start among them) are open above: the toad lands where the wanderer
+    stood, and from a corner there must be a way out, up as well as along
+    the floor."""
     g = boss_room(WALL)
-    g.fill(1, 15, 3, 15, WALL)
-    g.fill(16, 15, 18, 15, WALL)
+    g.fill(4, 15, 6, 15, WALL)
+    g.fill(13, 15, 15, 15, WALL)
     return g
 
 
