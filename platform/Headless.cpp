@@ -70,6 +70,25 @@ void closeWindow() {
     platform::state().closed = true;
 }
 
+namespace {
+
+// The renderer while drawing is off: every drawing operation then meets no
+// renderer and draws nothing.
+SDL_Renderer* parkedRenderer = nullptr;
+
+} // namespace
+
+void setDrawing(bool on) {
+    platform::State& s = platform::state();
+    if (!on && s.renderer != nullptr) {
+        parkedRenderer = s.renderer;
+        s.renderer = nullptr;
+    } else if (on && parkedRenderer != nullptr) {
+        s.renderer = parkedRenderer;
+        parkedRenderer = nullptr;
+    }
+}
+
 void setFrameHook(std::function<void(int presentedFrames)> hook) {
     platform::state().frameHook = std::move(hook);
 }

@@ -29,6 +29,12 @@ void releaseAllKeys();
 // From now on processMessages returns -1, as when the window is closed.
 void closeWindow();
 
+// Turns drawing off or back on. While it is off, pictures, boxes and text draw
+// nothing and the back buffer keeps what it showed; the game runs as before.
+// For copies of the game that only need its rules (the bot's search). Turn it
+// back on before platformEnd.
+void setDrawing(bool on);
+
 // Called right after every presentFrame with the number of frames presented so
 // far (1 for the first). Runners and tests read state, take shots and queue
 // input here. An empty function removes the hook.

@@ -338,3 +338,22 @@ TEST_F(DrawingTest, TextIsDrawnFromItsTopLeftCorner) {
     EXPECT_EQ(rowAt(10, 18, 80), plain);
     EXPECT_NE(plain, std::vector<uint32_t>(80, 0u));
 }
+
+// With drawing off nothing reaches the back buffer, not even a picture, a box
+// or text over the whole screen; turned on again, drawing works as before.
+TEST_F(DrawingTest, WithDrawingOffNothingIsDrawnUntilItIsTurnedOnAgain) {
+    fillGrey();
+    fixture::writeBmp("data/switch.bmp", 2, 2, {kCyan, kCyan, kCyan, kCyan});
+    const int picture = loadImage("data/switch.bmp", 0);
+    headless::setDrawing(false);
+    drawBox(0, 0, 640, 480, makeColor(255, 0, 0), 1);
+    drawImage(0, 0, picture, 0);
+    drawText(10, 10, "Player : 3", makeColor(255, 255, 255), 0);
+    presentFrame();
+    headless::setDrawing(true);
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{1, 1}, std::pair{14, 18}, std::pair{639, 479}})
+        EXPECT_EQ(pixel(x, y), kGrey) << x << "," << y;
+    drawImage(0, 0, picture, 0);
+    EXPECT_EQ(pixel(1, 1), rgb(kCyan.r, kCyan.g, kCyan.b));
+}

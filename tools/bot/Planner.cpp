@@ -21,11 +21,12 @@
 
 #include "app/Main.h"
 #include "app/Obj.h"
-#include "assets/Graphic.h"
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss2White.h"
 #include "bosses/Boss3.h"
+#include "platform/Headless.h"
+#include "platform/Headless.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
 #include "world/Enemy.h"
@@ -911,8 +912,7 @@ bool Planner::plan(const Goal& goal, const Settings& settings, Plan& plan) {
         me.epoch = shared->epoch.load();
         me.slot = root;
         // Copies draw nothing: the pictures cost time and change nothing.
-        Graphic* graphic = obj.services.graphic;
-        std::fill(reinterpret_cast<int*>(graphic), reinterpret_cast<int*>(graphic + 1), -1);
+        headless::setDrawing(false);
         reportAndWait(RUNNING);
         return false;
     }
