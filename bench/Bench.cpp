@@ -364,8 +364,8 @@ class Driver {
         }
         const double titleKb = median(title);
         std::printf("%-26s %10.1f MiB\n", "bare window (floor)", floorKb / 1024);
-        std::printf("%-26s %10.1f MiB   own share %6.1f MiB\n", "title (2 s in)", titleKb / 1024,
-                    (titleKb - floorKb) / 1024);
+        std::printf("%-26s %10.1f MiB   own share %6.1f MiB   %.2f x the floor\n", "title (2 s in)",
+                    titleKb / 1024, (titleKb - floorKb) / 1024, titleKb / floorKb);
         double largestKb = 0;
         const char* largest = "";
         for (const Segment& segment : kSegments) {
@@ -382,9 +382,9 @@ class Driver {
                 largest = segment.name;
             }
         }
-        std::printf("%-26s %10.1f MiB   own share %6.1f MiB\n",
+        std::printf("%-26s %10.1f MiB   own share %6.1f MiB   %.2f x the floor\n",
                     (std::string("largest segment (") + largest + ", 10 s)").c_str(),
-                    largestKb / 1024, (largestKb - floorKb) / 1024);
+                    largestKb / 1024, (largestKb - floorKb) / 1024, largestKb / floorKb);
         const double share = std::max(titleKb, largestKb) - floorKb;
         std::printf("goal: own share under 16 MiB: %s\n\n", verdict(share < 16 * 1024));
     }

@@ -94,6 +94,11 @@ void Stream::restart() {
     consumed_.store(0, std::memory_order_relaxed);
     if (requestedIdle_.load(std::memory_order_relaxed)) {
         finished_.store(true, std::memory_order_relaxed);
+        // Nobody plays it: the file and its decoder's memory go until the
+        // next playing opens it again.
+        if (file_ != nullptr) sf_close(file_);
+        file_ = nullptr;
+        converter_.reset();
         return;
     }
     finished_.store(false, std::memory_order_relaxed);

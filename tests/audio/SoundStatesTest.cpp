@@ -1,8 +1,11 @@
 // The sound states as the game sees them without a device: plays that end after
 // their length, loops that continue from their loop start, the three-voice
 // limit, stopping, and handles of files that cannot be read.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "audio/AudioFixtures.h"
@@ -232,6 +235,51 @@ TEST_F(SoundStates, WithDeviceTheCallbackMovesTheVoices) {
     // Once-played effects end on their own.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(isSoundPlaying(effect), 0);
+}
+
+// What the device is handed, written to a file by SDL's "disk" driver (as
+// fast as it can): a looping tune streamed from its file comes out as the
+// file, across its loop seam, with at most silent waits for the decoder.
+TEST_F(SoundStates, ATuneReachesTheDeviceAsItsFile) {
+    const std::string heardPath = dir.bytes("heard.raw", "");
+    {
+        AudioDriver disk("disk");
+        setenv("SDL_DISKAUDIOFILE", heardPath.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        testing::internal::CaptureStderr(); // the driver announces itself
+        const bool opened = audioInit(false);
+        testing::internal::GetCapturedStderr();
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        if (!opened) GTEST_SKIP() << "no disk audio driver";
+    }
+    const Pcm pcm = pattern(5 * kSecond);
+    const int tune = load("tune.wav", pcm);
+    setSoundLoopStart(3000, tune);
+    playSound(tune, PLAY_LOOP, 1);
+    // Until the file holds the tune twice over, as stereo floats.
+    const int64_t wanted = 2 * pcm.frames();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct stat info {};
+    while (std::chrono::steady_clock::now() < giveUp &&
+           (stat(heardPath.c_str(), &info) != 0 || info.st_size < wanted * 8 * 3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audioShutdown();
+
+    std::ifstream in(heardPath, std::ios::binary);
+    std::vector<float> heard;
+    float frame[2];
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+        if (frame[0] != 0.0f || frame[1] != 0.0f) heard.insert(heard.end(), frame, frame + 2);
+    }
+    ASSERT_GE(static_cast<int64_t>(heard.size() / 2), wanted);
+    const int64_t loopStart = 3 * kSecond;
+    for (int64_t i = 0; i < wanted; ++i) {
+        const int64_t at =
+            i < pcm.frames() ? i : loopStart + (i - pcm.frames()) % (pcm.frames() - loopStart);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(heard[2 * i + c], full(pcm.at(at, c))) << "frame " << i;
+    }
 }
 
 } // namespace

@@ -29,10 +29,6 @@ def lowpass(x, cutoff):
     return y2
 
 
-def highpass(x, cutoff):
-    return x - lowpass(x, cutoff)
-
-
 def bandpass(x, centre, q):
     """State-variable band-pass; centre may vary per sample."""
     centre = np.broadcast_to(np.asarray(centre, dtype=float), x.shape)
@@ -58,10 +54,6 @@ def fade(x, fade_in, fade_out):
     if n_out:
         x[-n_out:] *= 0.5 + 0.5 * np.cos(np.pi * (np.arange(n_out) + 1) / n_out)
     return x
-
-
-def normalise_peak(x, db):
-    return x * (10 ** (db / 20) / np.max(np.abs(x)))
 
 
 def to_int16(x):

@@ -33,7 +33,7 @@ IN_GAME_LUFS = {
     "playerJump.wav": -16.5,
     "playerLand.wav": -16.5,
     "playerShoot.wav": -15.0,
-    "explode.wav": -15.0,
+    "explode.wav": -14.5,
     "OK.mp3": -14.5,
     "playerDamaged.wav": -12.5,
     "playerDied.wav": -12.5,

@@ -85,11 +85,11 @@ def tune():
     return t
 
 
-BUSES = {  # weighted loudness of each bus (dB) and its reverb send
+BUSES = {  # weighted loudness of each bus (dB) and its reverb send; heavy at the bottom
     "drums": (-20.0, 0.10),
-    "bass": (-23.0, 0.0),
-    "guitars": (-20.5, 0.06),
-    "lead": (-19.5, 0.22),
+    "bass": (-21.0, 0.0),
+    "guitars": (-20.0, 0.06),
+    "lead": (-20.0, 0.22),
     "pads": (-27.0, 0.35),
 }
 LOOP_START_MS = None

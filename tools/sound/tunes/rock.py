@@ -8,13 +8,14 @@ The chorus ends on A, where the riff starts again.
 from score import Part, Tune, groove, hold, join, transpose
 
 PARTS = [
-    # An open, outdoor band, unlike the title's wall of distortion: a strummed
-    # steel-string guitar on one side, a crunchy overdriven one on the other.
+    # Folk rock for a wood at dusk, unlike the title's wall of distortion: a
+    # strummed steel-string guitar and a jangling clean electric, a fiddle lead
+    # with a pan flute over it in the choruses, organ, finger bass, room kit.
     Part("gtr_l", 0, 25, "guitars", power=True, pan=20, velocity=100),  # steel-string acoustic
-    Part("gtr_r", 1, 29, "guitars", power=True, pan=108, velocity=92),  # overdriven guitar
+    Part("gtr_r", 1, 27, "guitars", power=True, pan=108, velocity=92),  # clean electric
     Part("bass", 2, 33, "bass", velocity=104),  # finger bass
-    Part("lead", 3, 29, "lead", step=0.5, velocity=104, gate=0.97, pan=70),  # overdriven lead guitar
-    Part("lead_hi", 4, 80, "lead", step=0.5, velocity=70, gate=0.97, pan=58),  # square lead an octave up
+    Part("lead", 3, 110, "lead", step=0.5, velocity=104, gate=0.97, pan=70),  # fiddle
+    Part("lead_hi", 4, 75, "lead", step=0.5, velocity=80, gate=0.97, pan=58),  # pan flute an octave up
     Part("organ", 5, 18, "keys", velocity=76, pan=44),  # rock organ
     Part("drums", 9, 8, "drums"),  # room kit
 ]
@@ -55,7 +56,9 @@ CHORUS_ORGAN = join(*[hold(CHORD[c], 1) for c in ["D", "E", "F#m", "D", "D", "E"
 BRIDGE_ORGAN = join(*[hold(CHORD[c], 1) for c in ["F#m", "D", "A", "E", "F#m", "D", "E", "E"]])
 
 # Melodies in eighth notes.
-INTRO_CALL = """. . . . . . . . | . . . . . . . . | . . . . . . . . | . . . . . . . . |
+# The fiddle plays over the riff from the first bar, so the loop from the last
+# chorus goes on into a full band rather than a bare riff.
+INTRO_CALL = """A4 - E5 - D5 - E5 D5 | A4 - B4 - D5 - C5 B4 | A4 - E5 - F#5 - E5 - | A4 - B4 - D5 - - - |
                 A4 - - - C5 - D5 - | E5 - - - - - . . | G5 - - - E5 - D5 - | E5 - - - - - . . |"""
 VERSE = """E4 - A4 - B4 - C#5 - | D5 - - - B4 - G4 - | A4 - F#4 - A4 - D5 - | C#5 - - - - - . . |
            E4 - A4 - B4 - C#5 - | D5 - - - E5 - D5 B4 | A4 - - F#4 A4 - B4 - | A4 - - - - - . . |
@@ -98,12 +101,12 @@ def tune():
     return t
 
 
-BUSES = {  # weighted loudness of each bus (dB) and its reverb send
-    "drums": (-20.0, 0.10),
-    "bass": (-23.0, 0.0),
-    "guitars": (-21.0, 0.06),
+BUSES = {  # weighted loudness of each bus (dB) and its reverb send; lighter than the title
+    "drums": (-20.5, 0.10),
+    "bass": (-25.0, 0.0),
+    "guitars": (-21.5, 0.08),
     "lead": (-19.5, 0.20),
-    "keys": (-27.0, 0.25),
+    "keys": (-24.0, 0.25),
 }
 LOOP_START_MS = None
 FILE = "BGM(action_stage-rock).ogg"
