@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and the runner, then builds every
-# test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them
-# (any report fails the run), then runs the fuzz targets for a few seconds each.
+# Installs what is missing, then builds every test, the programs they run and
+# the fuzz targets in one tree, build/sanitize (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer on everything; see tools/configure-tests.sh), runs
+# the fuzz targets for a few seconds each, and runs every test with CTest (any
+# sanitizer report fails the run). Each phase says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
 jobs="$(nproc)"
+phase_start=$SECONDS
+phase() {
+  echo "test.sh: $1 took $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
 
-# The plain build holds the game and its tools; the tests are built once, below.
-cmake -S . -B build -DDUSKMARROW_TESTS=OFF >/dev/null
-cmake --build build -j"$jobs"
+bash tools/setup.sh
+phase "setup"
 
-cmake -S . -B build/sanitize -DDUSKMARROW_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j"$jobs"
+bash tools/configure-tests.sh
+cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests
+phase "build"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export SDL_AUDIODRIVER=dummy
+# The map reader and the runner's script reader under libFuzzer, five seconds
+# each over their corpus; longer: tools/fuzz/run.sh.
+DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5
+phase "fuzz"
 
-# The map reader and the runner's script reader under libFuzzer (clang, in
-# build/fuzz), five seconds each over their corpus; longer: tools/fuzz/run.sh.
-bash tools/fuzz/run.sh 5
-
-# Last, so that the run ends with the test summary.
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+# Last, so that the run ends with the test summary (CTest gives its own time).
+# The tests' environment (no display, dummy sound driver, sanitizer options)
+# comes with each test.
+exec ctest --test-dir build/sanitize --output-on-failure -j"$jobs"

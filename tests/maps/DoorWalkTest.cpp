@@ -130,8 +130,11 @@ class DoorWalk : public ::testing::Test {
 
     levelcheck::Route routeToDoor(const std::string& segment, int start, int code) {
         const levelcheck::Segment& s = *levelcheck::findSegment(segment);
+        levelcheck::Options options;
+        options.onlyStart = start;
+        options.onlyGoal = "door " + std::to_string(code);
         const levelcheck::Report report =
-            levelcheck::check(s, levelcheck::readGrid(s.file, s.columns, s.rows));
+            levelcheck::check(s, levelcheck::readGrid(s.file, s.columns, s.rows), options);
         for (const levelcheck::Goal& goal : report.goals) {
             if (goal.met && goal.start == start && goal.name == "door " + std::to_string(code))
                 return goal.route;

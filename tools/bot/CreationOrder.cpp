@@ -23,12 +23,20 @@
 
 #include "tools/bot/CreationOrder.h"
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define CREATION_ORDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CREATION_ORDER_ASAN 1
+#endif
+#endif
+#ifndef CREATION_ORDER_ASAN
+#define CREATION_ORDER_ASAN 0
+#endif
+#if CREATION_ORDER_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
-#define CREATION_ORDER_ASAN 1
-#else
-#define CREATION_ORDER_ASAN 0
 #endif
 
 namespace {

@@ -471,6 +471,7 @@ void Checker::search(const Options& options) {
     std::set<std::pair<int, int>> leftAt;
     std::set<std::pair<int, int>> breakable;
     for (size_t start = 0; start < segment_.starts.size(); ++start) {
+        if (options.onlyStart >= 0 && static_cast<int>(start) != options.onlyStart) continue;
         Segment one = segment_;
         one.starts = {segment_.starts[start]};
         Search search(one, grid_, options);
@@ -480,7 +481,8 @@ void Checker::search(const Options& options) {
         for (size_t g = 0; g < tests.size(); ++g) {
             goals[g].name = tests[g].name;
             goals[g].start = static_cast<int>(start);
-            if (tests[g].firstStart && start > 0) {
+            const bool other = !options.onlyGoal.empty() && tests[g].name != options.onlyGoal;
+            if ((tests[g].firstStart && start > 0) || other) {
                 goalNodes[g] = -2; // not asked of this start
             } else {
                 ++wanted;

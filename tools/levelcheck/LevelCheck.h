@@ -121,6 +121,10 @@ struct Options {
     int maxLayers = 64;
     // Prints every searched world (its broken blocks and shooters) to stderr.
     bool verbose = false;
+    // Searches only from this start and for the goal of this name, and stops
+    // there: for a caller that needs one route, not the whole report.
+    int onlyStart = -1;
+    std::string onlyGoal;
 };
 
 struct Report {

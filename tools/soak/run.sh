@@ -16,7 +16,7 @@ shift || true
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(1)
 
-cmake -S . -B build/sanitize -DDUSKMARROW_SANITIZE=ON >/dev/null
+bash tools/configure-tests.sh
 cmake --build build/sanitize -j"$(nproc)" --target test_soak
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
