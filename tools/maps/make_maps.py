@@ -180,11 +180,14 @@ def boss_room(code, floor_code=None):
 
 
 def map1c():
-    """The Stone Toad's glade: a flat floor to dodge on, and two wall ledges
-    to jump over its hops."""
+    """The Stone Toad's glade: a flat floor to dodge on, and two ledges to
+    jump over its hops. The ledges stand clear of the walls, so the corners
+    (the start among them) are open above: the toad lands where the wanderer
+    stood, and from a corner there must be a way out, up as well as along
+    the floor."""
     g = boss_room(WALL)
-    g.fill(1, 15, 3, 15, WALL)
-    g.fill(16, 15, 18, 15, WALL)
+    g.fill(4, 15, 6, 15, WALL)
+    g.fill(13, 15, 15, 15, WALL)
     return g
 
 
@@ -414,9 +417,13 @@ def map3d():
 # ---------------------------------------------------------------- the Heart
 
 def map4a():
-    """The silent descent: a long gauntlet of pits, spike beds, tar and
-    cracked walls under an iron sky, one last beetle, and the door to the
-    Marrow Beast. A sealed alcove above the start holds a last safe ledge."""
+    """The silent descent, the last and hardest run: pits a full jump wide
+    over the void, spike beds under low iron, tar before the jumps, cracked
+    walls to shoot through, and the last beetle pacing a spiked trench under
+    an iron lid, a cracked wall at its end: it must be met from a narrow
+    brink and shot while the wall is opened. Then a spike field under iron
+    and the door to the Marrow Beast. A sealed alcove above the start holds
+    a last safe ledge."""
     g = Grid(*SIZES["4a"])
     g.fill(0, 0, 0, g.rows - 1, WALL)
     g.fill(g.columns - 1, 0, g.columns - 1, g.rows - 1, WALL)
@@ -426,35 +433,54 @@ def map4a():
     g.ledge(10, 12, 10)               # up to the sealed alcove
     g.fill(4, 6, 9, 10, STEEL)
     g.secret(5, 8, 8, 9, [(9, 9)])
-    g.island(28, 33, 13, 3)           # across the first pit
+    # A first pit, three wide, then a cracked passage to shoot open.
+    g.island(28, 33, 13, 3)
     g.fill(34, 2, 35, 10, STEEL)
-    g.fill(34, 11, 35, 12, BREAK)     # a cracked passage
-    g.island(34, 41, 13, 3)
-    g.ground(42, 45, 15, 2)           # a spike bed four wide
-    g.fill(42, 14, 45, 14, SPIKES)
-    g.island(46, 52, 13, 3)
-    g.island(55, 57, 11, 2)           # stepping stones over the void
-    g.island(60, 62, 13, 2)
-    g.island(65, 67, 15, 2)
-    g.island(70, 80, 15, 4)
-    g.fill(72, 14, 78, 14, MIRE)      # tar before the next jump
-    g.island(83, 85, 14, 2)
-    g.island(88, 90, 16, 2)
-    g.island(92, 104, 17, 4)          # the last beetle (column 98)
-    g.fill(105, 13, 106, 16, BREAK)
-    g.fill(105, 2, 106, 12, STEEL)
-    g.island(105, 112, 17, 3)
-    g.island(116, 121, 16, 3)         # a spike bed with a foothold at each end
-    g.fill(118, 15, 119, 15, SPIKES)
-    g.island(122, 124, 13, 2)
-    g.fill(125, 2, 131, 9, STEEL)     # a low iron ceiling over the next jumps
-    g.island(127, 130, 14, 2)
-    g.island(133, 140, 16, 3)
-    g.fill(136, 15, 138, 15, SPIKES)
-    g.island(143, 145, 14, 2)
-    g.island(148, 162, 15, 5)
+    g.fill(34, 11, 35, 12, BREAK)
+    g.island(34, 40, 13, 3)
+    # Spikes under ledges: a spike bed nine wide, crossed on two iron
+    # footholds under a low iron ceiling that cuts every jump short.
+    g.ground(41, 49, 16, 2)
+    g.fill(41, 15, 49, 15, SPIKES)
+    g.ledge(43, 43, 13, STEEL)
+    g.ledge(46, 46, 13, STEEL)
+    g.fill(41, 2, 49, 9, STEEL)
+    g.island(50, 54, 13, 3)
+    # Stepping stones over the void, the last one a pit a full jump wide
+    # away, with tar on the stone before it.
+    g.island(57, 59, 12, 2)
+    g.island(62, 64, 14, 2)
+    g.island(67, 74, 15, 4)
+    g.fill(69, 14, 72, 14, MIRE)
+    g.island(78, 81, 15, 2)
+    # The brink: tar, then a spike bed to hop onto a narrow foothold over
+    # the trench.
+    g.island(84, 93, 15, 3)
+    g.fill(85, 14, 87, 14, MIRE)
+    g.fill(90, 14, 91, 14, SPIKES)
+    g.fill(88, 2, 93, 9, STEEL)
+    # The trench: the beetle paces a sunken floor under an iron lid too low
+    # to jump it, with spikes in the floor (one under the drop from the
+    # brink; the beetle walks over spikes, the wanderer must hop them), up
+    # to the cracked wall it turns at. There is no way past the beetle but
+    # to shoot it, and the wall behind it must be shot open too.
+    g.ground(94, 108, 17, 3)
+    for c in (94, 97, 101):
+        g.fill(c, 17, c, 17, SPIKES)
+    g.fill(94, 2, 95, 12, STEEL)
+    g.fill(96, 2, 106, 14, STEEL)
+    g.fill(104, 15, 104, 16, BREAK)
+    # Out of the trench, a pit a full jump wide with a short run-up, then a
+    # spike field under a low iron ceiling: footholds two wide between
+    # spike strips two wide, every hop cut short by the iron.
+    g.ground(113, 138, 17, 3)
+    for c in range(115, 137, 4):
+        g.fill(c, 17, c + 1, 17, SPIKES)
+    g.fill(113, 2, 138, 13, STEEL)
+    g.island(141, 143, 14, 2)
+    g.island(146, 162, 15, 5)
     g.door(158, 15, DOOR5)            # to the Marrow Beast
-    g.fill(148, 2, 150, 10, STEEL)
+    g.fill(149, 2, 151, 10, STEEL)
     return g
 
 
