@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/KeyBindings.h"
+
 // Sound (Audio.cpp): holds every sound where it is, or lets it go on.
 void setSoundPaused(bool paused);
 
@@ -37,6 +39,7 @@ struct State {
     SDL_Surface* headlessSurface = nullptr; // headless: the back buffer itself
     bool closed = false;
     bool focused = true;
+    KeyBindings bindings; // read from keys.conf when the window opens
     bool paused = false;
     bool pausedByFocus = false; // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode.

@@ -116,6 +116,7 @@ void silenceSoundLibrary() {
 void startWindow() {
     platform::State& s = state();
     datapath::requireGameData();
+    s.bindings = KeyBindings::load();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
