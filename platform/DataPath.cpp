@@ -2,10 +2,19 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+
+#include "platform/Internal.h"
+
+#ifndef DUSKMARROW_INSTALLED_DATA
+#define DUSKMARROW_INSTALLED_DATA "/usr/local/share/duskmarrow/data"
+#endif
 
 namespace datapath {
 
@@ -16,26 +25,116 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The folder relative paths are taken from: "" (the working directory) when it
-// holds "data", otherwise the executable's folder or one of the few folders
-// above it (a build folder such as build/ or build/sanitize/ in the source tree).
-const std::string& root() {
-    static const std::string found = [] {
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+std::string executableFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return std::string();
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
+}
+
+// The folder a game path is taken from, ending in '/', or "" for the working
+// directory. Paths are "data/..." below it.
+struct Root {
+    bool searched = false;
+    bool found = false;
+    std::string prefix;
+    std::vector<std::string> tried;
+};
+
+Root& searchedRoot() {
+    static Root root;
+    if (root.searched) return root;
+    root.searched = true;
+    root.tried = candidateFolders(executableFolder(), std::getenv("XDG_DATA_DIRS"));
+    const std::string folder = findDataFolder(root.tried);
+    root.found = !folder.empty();
+    // "…/data/" minus "data/".
+    if (root.found) root.prefix = folder.substr(0, folder.size() - 5);
+    return root;
+}
+
+const std::string& prefix() {
+    static const std::string headlessPrefix = [] {
         if (isDirectory("data")) return std::string();
-        char* base = SDL_GetBasePath();
-        if (base == nullptr) return std::string();
-        std::string dir = base;
-        SDL_free(base);
-        for (int up = 0; up <= 3; ++up) {
-            if (isDirectory(dir + "data")) return dir;
-            dir += "../";
-        }
-        return std::string();
+        return searchedRoot().prefix;
     }();
-    return found;
+    return platform::state().headless ? headlessPrefix : searchedRoot().prefix;
 }
 
 } // namespace
+
+std::vector<std::string> candidateFolders(const std::string& executableFolder,
+                                          const char* xdgDataDirs) {
+    std::vector<std::string> folders{"data/"};
+    auto add = [&folders](const std::string& folder) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    if (!executableFolder.empty()) {
+        std::string up = executableFolder;
+        if (up.back() != '/') up += '/';
+        for (int level = 0; level <= 3; ++level) {
+            add(up + "data/");
+            up += "../";
+        }
+        add(executableFolder + (executableFolder.back() == '/' ? "" : "/") +
+            "../share/duskmarrow/data/");
+    }
+    add(std::string(DUSKMARROW_INSTALLED_DATA) + "/");
+    const std::string dirs = xdgDataDirs != nullptr && xdgDataDirs[0] != '\0'
+                                 ? xdgDataDirs
+                                 : "/usr/local/share:/usr/share";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        // Relative entries are not allowed in the XDG list; skip them.
+        if (!dir.empty() && dir[0] == '/') {
+            if (dir.back() != '/') dir += '/';
+            add(dir + "duskmarrow/data/");
+        }
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool holdsGameData(const std::string& folder) {
+    static const char* const markers[] = {"title_re.png", "map1a.txt", "chara_black.png"};
+    int present = 0;
+    for (const char* marker : markers)
+        present += isFile(folder + marker) ? 1 : 0;
+    return present >= 2;
+}
+
+std::string findDataFolder(const std::vector<std::string>& candidates) {
+    for (const std::string& folder : candidates) {
+        if (holdsGameData(folder)) return folder;
+    }
+    return std::string();
+}
+
+void requireGameData() {
+    const Root& root = searchedRoot();
+    if (root.found) return;
+    std::string message =
+        "The game's data (pictures, maps and sounds) was not found. Folders tried:\n";
+    char here[4096];
+    const std::string workingFolder = getcwd(here, sizeof here) != nullptr ? here : ".";
+    for (const std::string& folder : root.tried)
+        message += "  " + (folder[0] == '/' ? folder : workingFolder + "/" + folder) + "\n";
+    std::fprintf(stderr, "duskmarrow: %s", message.c_str());
+    // Without a display the box cannot be shown; standard error has said it all.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Duskmarrow", message.c_str(), nullptr);
+    std::exit(1);
+}
 
 std::string hostPath(const char* gamePath) {
     std::string path = gamePath != nullptr ? gamePath : "";
@@ -43,7 +142,7 @@ std::string hostPath(const char* gamePath) {
         if (c == '\\') c = '/';
     }
     if (path.empty() || path[0] == '/') return path;
-    return root() + path;
+    return prefix() + path;
 }
 
 void reportMissing(const std::string& hostPath) {

@@ -1,7 +1,9 @@
 // Keyboard: the state of every key, indexed by DirectInput key code.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
@@ -156,11 +158,15 @@ int directInputCode(SDL_Scancode scancode) {
     }
 }
 
+void latchKey(SDL_Scancode scancode) {
+    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) state().latched[scancode] = true;
+}
+
 } // namespace platform
 
 void readKeyboard(unsigned char* buffer) {
     std::memset(buffer, 0, 256);
-    const platform::State& s = platform::state();
+    platform::State& s = platform::state();
     if (s.headless) {
         for (int code = 0; code < 256; ++code)
             buffer[code] = s.headlessKeys[code] ? 1 : 0;
@@ -169,9 +175,13 @@ void readKeyboard(unsigned char* buffer) {
     if (!s.started) return;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
+    // A key that went down since the last reading counts as held now, even if
+    // it is already up again: a tap between two frames is not lost.
     for (int scancode = 0; scancode < count; ++scancode) {
-        if (keys[scancode] == 0) continue;
+        const bool latched = scancode < SDL_NUM_SCANCODES && s.latched[scancode];
+        if (keys[scancode] == 0 && !latched) continue;
         const int code = platform::directInputCode(static_cast<SDL_Scancode>(scancode));
         if (code != 0) buffer[code] = 1;
     }
+    std::fill(std::begin(s.latched), std::end(s.latched), false);
 }

@@ -2,15 +2,19 @@
 // showing the back buffer and the fixed 60 frames-per-second schedule.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/AudioDevice.h"
+#include "platform/DataPath.h"
+#include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -27,50 +31,15 @@ using platform::state;
 
 namespace {
 
-// ---- The frame schedule ----
-// Frame n is due at start + n / 60 s on the performance counter. Computing each
-// deadline from the start (not from the previous frame) keeps the schedule from
-// drifting, and nothing here depends on the monitor's refresh rate.
-struct Schedule {
-    uint64_t start = 0;
-    uint64_t frequency = 1;
-    uint64_t frames = 0;
+// ---- The frame schedule (see FramePacer.h) ----
+double secondsNow() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
+}
 
-    void restart() {
-        frequency = SDL_GetPerformanceFrequency();
-        start = SDL_GetPerformanceCounter();
-        frames = 0;
-    }
-    uint64_t deadline(uint64_t n) const {
-        return start + (n / 60) * frequency + (n % 60) * frequency / 60;
-    }
-    void waitForNextTick() {
-        ++frames;
-        const uint64_t due = deadline(frames);
-        uint64_t now = SDL_GetPerformanceCounter();
-        // A game that fell a quarter of a second behind (a long load, a stop in
-        // a debugger) starts a fresh schedule instead of racing to catch up.
-        if (now > due + frequency / 4) {
-            start = now;
-            frames = 0;
-            return;
-        }
-        // Sleep most of the wait, then spin the last stretch for precision.
-        const uint64_t spin = frequency / 500; // 2 ms
-        while (now < due) {
-            const uint64_t left = due - now;
-            if (left > spin) {
-                const uint64_t micros = (left - spin) * 1000000 / frequency;
-                std::this_thread::sleep_for(std::chrono::microseconds(micros));
-            } else {
-                std::this_thread::yield();
-            }
-            now = SDL_GetPerformanceCounter();
-        }
-    }
-};
+std::unique_ptr<FramePacer> pacer;
 
-Schedule schedule;
+void showBackBuffer();
 
 void fail(const char* what) {
     std::fprintf(stderr, "duskmarrow: cannot open the game window: %s (%s)\n", what,
@@ -98,10 +67,16 @@ void handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+            // In the background the game pauses, and goes on when it is back.
             s.focused = false;
+            if (!s.paused) {
+                platform::setPaused(true);
+                s.pausedByFocus = true;
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             s.focused = true;
+            if (s.pausedByFocus) platform::setPaused(false);
             break;
         default:
             break;
@@ -109,6 +84,8 @@ void handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
+        platform::latchKey(event.key.keysym.scancode);
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) platform::setPaused(!s.paused);
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -121,8 +98,24 @@ void handleEvent(const SDL_Event& event) {
     }
 }
 
+// The sound library under SDL (ALSA) writes several lines of its own on
+// standard error when there is no sound card. SDL loads it at run time, so its
+// error handler is reached the same way, once SDL has it loaded.
+extern "C" void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceSoundLibrary() {
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(quietSoundLibrary);
+    dlclose(library);
+}
+
 void startWindow() {
     platform::State& s = state();
+    datapath::requireGameData();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
@@ -146,8 +139,10 @@ void startWindow() {
         (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
         fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
-    // Sound is optional: without an audio device the game runs silently.
+    // Sound is optional: without an audio device the game runs silently, and
+    // says so in one line of its own.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
+    silenceSoundLibrary();
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -156,10 +151,15 @@ void startWindow() {
     if (s.window == nullptr) fail("SDL could not create it");
     SDL_SetWindowMinimumSize(s.window, 160, 120);
 
-    // No vsync: the game keeps its own 60 frames-per-second schedule whatever
-    // the monitor's refresh rate is.
-    s.renderer =
-        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // Vsync where the renderer offers it, so that frames are shown whole; the
+    // pacer keeps the game's own 60 updates a second either way.
+    s.renderer = SDL_CreateRenderer(s.window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                        SDL_RENDERER_PRESENTVSYNC);
+    if (s.renderer == nullptr) {
+        s.renderer =
+            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (s.renderer == nullptr) {
         s.renderer =
             SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -173,6 +173,20 @@ void startWindow() {
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetWindowDisplayMode(s.window, &mode) == 0 ? mode.refresh_rate : 0;
+    FramePacer::Display display;
+    display.now = secondsNow;
+    display.sleepUntil = [](double when) {
+        const double left = when - secondsNow();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    };
+    display.present = showBackBuffer;
+    pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+                                         refresh);
 }
 
 void startHeadless() {
@@ -212,21 +226,30 @@ void dropEnlargedBackBuffer() {
     enlargedFactor = 0;
 }
 
+// The largest area of the window's 4:3 shape, centred, in output pixels.
+SDL_Rect pictureArea(int width, int height) {
+    SDL_Rect area{0, 0, width, height};
+    if (width * platform::kScreenHeight > height * platform::kScreenWidth) {
+        area.w = height * platform::kScreenWidth / platform::kScreenHeight;
+        area.x = (width - area.w) / 2;
+    } else {
+        area.h = width * platform::kScreenHeight / platform::kScreenWidth;
+        area.y = (height - area.h) / 2;
+    }
+    return area;
+}
+
 // Shows the back buffer in the window, scaled to fit with its aspect ratio kept
 // and black bars on the sides that are left over.
 void showBackBuffer() {
     platform::State& s = state();
+    // The window itself must be the target before asking for the output size:
+    // with the back buffer as target SDL reports the back buffer's size.
+    SDL_SetRenderTarget(s.renderer, nullptr);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
-    SDL_Rect target{0, 0, width, height};
-    if (width * platform::kScreenHeight > height * platform::kScreenWidth) {
-        target.w = height * platform::kScreenWidth / platform::kScreenHeight;
-        target.x = (width - target.w) / 2;
-    } else {
-        target.h = width * platform::kScreenHeight / platform::kScreenWidth;
-        target.y = (height - target.h) / 2;
-    }
+    const SDL_Rect target = pictureArea(width, height);
 
     SDL_Texture* shown = s.backBuffer;
     if (target.w % platform::kScreenWidth != 0) {
@@ -236,17 +259,43 @@ void showBackBuffer() {
             SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, nullptr);
             shown = large;
         }
+        SDL_SetRenderTarget(s.renderer, nullptr);
     }
-    SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, shown, nullptr, &target);
+    if (s.paused) {
+        // Dimmed, with the word in the middle; the back buffer itself is untouched.
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
+        SDL_RenderFillRect(s.renderer, &target);
+        const SDL_Rect word{target.x + target.w / 4, target.y + target.h * 2 / 5, target.w / 2,
+                            target.h / 5};
+        platform::drawLabel("Paused", word);
+    }
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
 }
 
 } // namespace
+
+namespace platform {
+
+void setPaused(bool paused) {
+    State& s = state();
+    if (paused == s.paused) return;
+    s.paused = paused;
+    s.pausedByFocus = false;
+    holdClock(paused);
+    setSoundPaused(paused);
+}
+
+bool paused() {
+    return state().paused;
+}
+
+} // namespace platform
 
 void setLogOutput(int) {
     // The game writes no log file; problems go to standard error.
@@ -266,6 +315,8 @@ int platformInit() {
     if (s.started) return 0;
     s.closed = false;
     s.focused = true;
+    s.paused = false;
+    s.pausedByFocus = false;
     if (s.headless) {
         startHeadless();
     } else {
@@ -278,7 +329,7 @@ int platformInit() {
     audioInit(s.headless);
     s.started = true;
     s.audioClock = nowMilliseconds();
-    schedule.restart();
+    if (pacer) pacer->restart();
     return 0;
 }
 
@@ -292,13 +343,19 @@ int processMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    // In the background the game pauses here, sleeping on the event queue.
+    // While paused the frame is held here, shown dimmed, sleeping on the
+    // event queue until the game goes on or the window is closed.
     bool waited = false;
-    while (!s.closed && !s.focused) {
-        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
+    while (!s.closed && s.paused) {
+        showBackBuffer();
+        if (SDL_WaitEventTimeout(&event, 250)) {
+            handleEvent(event);
+            while (SDL_PollEvent(&event))
+                handleEvent(event);
+        }
         waited = true;
     }
-    if (waited) schedule.restart();
+    if (waited && pacer) pacer->restart();
     return s.closed ? -1 : 0;
 }
 
@@ -321,18 +378,19 @@ void presentFrame() {
         }
         return;
     }
-    schedule.waitForNextTick();
-    showBackBuffer();
+    pacer->frameDone();
 }
 
 void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
+    platform::setPaused(false);
     audioShutdown();
     platform::textStop();
     platform::drawingStop();
     platform::filesStop();
     dropEnlargedBackBuffer();
+    pacer.reset();
     if (s.backBuffer != nullptr) SDL_DestroyTexture(s.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (s.window != nullptr) SDL_DestroyWindow(s.window);

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing the game need,
-# when any is missing: through apt-get as root, otherwise through sudo.
+# Installs the Debian packages the game needs, when any is missing: through
+# apt-get as root, otherwise through sudo.
+#   bash tools/setup.sh play   what building and playing need
+#   bash tools/setup.sh        that, and what the tests and tools need
 set -euo pipefail
 
-packages=(
+play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev fonts-dejavu-core
+)
+test_packages=(
   libgtest-dev clang libclang-rt-14-dev
   python3-pil python3-numpy
+  # Real windows for the desktop tests: a virtual display, a window manager,
+  # keys and window moves, screen grabs, and the launcher and metainfo checks.
+  xvfb openbox xdotool x11-utils imagemagick desktop-file-utils appstream
 )
+
+packages=("${play_packages[@]}")
+if [ "${1:-all}" != play ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

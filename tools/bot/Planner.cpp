@@ -26,7 +26,6 @@
 #include "bosses/Boss2White.h"
 #include "bosses/Boss3.h"
 #include "platform/Headless.h"
-#include "platform/Headless.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
 #include "world/Enemy.h"

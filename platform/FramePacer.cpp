@@ -1,0 +1,79 @@
+#include "platform/FramePacer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr double kUpdatePeriod = 1.0 / 60.0;
+// A refresh this much before an update is due may show it: presents come at
+// refreshes, so a frame shown a little early keeps every update visible.
+constexpr double kEarlyAllowance = kUpdatePeriod / 4;
+// Paced presents in a row returning in under a quarter of a refresh before
+// the display is taken not to pace at all.
+constexpr int kQuickPresentsForNoPacing = 30;
+// How late a frame may be shown before the pacer drops it: a whole update, and
+// a little more, since on a display at the game's own rate whose refreshes
+// fall right on the schedule every frame is shown exactly one update late.
+constexpr double kDropLateness = kUpdatePeriod + 0.001;
+
+} // namespace
+
+FramePacer::FramePacer(Display display, bool vsync, double refreshRate)
+    : display_(std::move(display)), paced_(vsync),
+      refreshPeriod_(refreshRate > 1 ? 1.0 / refreshRate : kUpdatePeriod) {
+    restart();
+}
+
+void FramePacer::restart() {
+    start_ = display_.now();
+    next_ = 0;
+    lastRefresh_ = -1;
+}
+
+double FramePacer::due(int64_t update) const {
+    // From the start, not from the last update, so that the schedule never drifts.
+    return start_ + static_cast<double>(update / 60) +
+           static_cast<double>(update % 60) * kUpdatePeriod;
+}
+
+void FramePacer::presentPaced() {
+    const double before = display_.now();
+    display_.present();
+    const double after = display_.now();
+    quickPresents_ = after - before < refreshPeriod_ / 4 ? quickPresents_ + 1 : 0;
+    if (quickPresents_ >= kQuickPresentsForNoPacing) paced_ = false;
+    lastRefresh_ = after;
+}
+
+void FramePacer::frameDone() {
+    ++updates_;
+    const double now = display_.now();
+    if (now > due(next_) + 0.25) {
+        start_ = now;
+        next_ = 0;
+        lastRefresh_ = -1;
+    }
+    if (!paced_) {
+        // Sleep (never spin) until the update is due, then show it.
+        if (now < due(next_)) display_.sleepUntil(due(next_));
+        display_.present();
+        ++next_;
+        return;
+    }
+    // The refresh this update would be shown at. When it would show the update
+    // a whole update late, the game has fallen behind the display: run the next
+    // update at once and show that one instead.
+    const double shownAt = lastRefresh_ < 0 ? now : std::max(now, lastRefresh_ + refreshPeriod_);
+    if (shownAt - due(next_) >= kDropLateness) {
+        ++unshown_;
+        ++next_;
+        return;
+    }
+    presentPaced();
+    // On a display faster than the game, show the frame again at every refresh
+    // that comes before the next update is due.
+    while (paced_ && lastRefresh_ + refreshPeriod_ < due(next_ + 1) - kEarlyAllowance)
+        presentPaced();
+    ++next_;
+}

@@ -1,0 +1,281 @@
+#include "Desktop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace desktop {
+
+namespace {
+
+std::string name;
+// Every program started for the tests, so that none outlives a stopped run.
+std::vector<pid_t> children;
+pid_t server = 0;
+pid_t manager = 0;
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    finish(pid, 5);
+    pid = 0;
+}
+
+// GoogleTest skips every test when the environment fails to start, and a skip
+// passes; a display that cannot be had must fail the run instead.
+[[noreturn]] void noDisplay(const std::string& why) {
+    std::fprintf(stderr, "desktop tests: %s\n", why.c_str());
+    for (const pid_t child : children) {
+        kill(-child, SIGKILL);
+        kill(child, SIGKILL);
+    }
+    std::fflush(stderr);
+    _exit(1);
+}
+
+class Environment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        // A test stuck on the display fails after two minutes instead of
+        // holding the whole run.
+        signal(SIGALRM, [](int) { noDisplay("a test took over two minutes; stopped"); });
+        alarm(120);
+        start();
+    }
+
+    void start() {
+        // SDL unloads the OpenGL libraries when it stops, and the leak checker
+        // then takes what they still held for leaks. Kept loaded, it stays
+        // reachable.
+        for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "libgallium_dri.so",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        if (std::system("command -v Xvfb >/dev/null && command -v openbox >/dev/null && "
+                        "command -v xdotool >/dev/null && command -v import >/dev/null && "
+                        "command -v xdpyinfo >/dev/null") != 0)
+            noDisplay("these tests need xvfb, openbox, xdotool, x11-utils and imagemagick "
+                      "(bash tools/setup.sh)");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        // Servers started at the same moment may pick the same number, and
+        // the loser dies ("Cannot write display number"): start it again, a
+        // moment later.
+        bool up = false;
+        for (int attempt = 0; attempt < 6 && !up; ++attempt) {
+            up = startServer();
+            if (!up) {
+                stop(server);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100 + 97 * (getpid() % 7)));
+            }
+        }
+        if (!up) noDisplay("Xvfb would not start");
+        mkdir(shotFolder().c_str(), 0755);
+    }
+
+    bool serverAlive() const {
+        int raw = 0;
+        return waitpid(server, &raw, WNOHANG) == 0;
+    }
+
+    // Xvfb picks a free display number itself and writes it once it is ready,
+    // so test programs run side by side never share a display.
+    bool startServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return false;
+        server = fork();
+        children.push_back(server);
+        if (server == 0) {
+            close(ready[0]);
+            dup2(ready[1], 3);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        char number[32] = {};
+        const ssize_t got = read(ready[0], number, sizeof number - 1);
+        close(ready[0]);
+        if (got <= 0) return false;
+        name = ":" + std::to_string(std::atoi(number));
+        setenv("DISPLAY", name.c_str(), 1);
+        // On a busy machine the server may take a moment to take clients.
+        for (int i = 0; i < 100; ++i) {
+            int status = 1;
+            shell("xdpyinfo >/dev/null 2>&1", &status);
+            // A server can give its number and die at once; the display that
+            // answers is then another's.
+            if (!serverAlive()) return false;
+            if (status == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    void TearDown() override {
+        stop(manager);
+        stop(server);
+    }
+};
+
+const bool registered = (::testing::AddGlobalTestEnvironment(new Environment), true);
+
+} // namespace
+
+const std::string& display() {
+    return name;
+}
+
+void useWindowManager() {
+    if (manager != 0) return;
+    manager = spawn("exec openbox >/dev/null 2>&1");
+    // openbox is up once it owns the window manager selection.
+    for (int i = 0; i < 100; ++i) {
+        if (shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string shell(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        if (status != nullptr) *status = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    const int raw = pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+pid_t spawn(const std::string& command) {
+    const pid_t pid = fork();
+    if (pid > 0) children.push_back(pid);
+    if (pid == 0) {
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int finish(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+    return -1;
+}
+
+namespace {
+
+bool before(std::chrono::steady_clock::time_point end) {
+    return std::chrono::steady_clock::now() < end;
+}
+
+std::chrono::steady_clock::time_point inSeconds(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+unsigned long searchWindow(const std::string& query) {
+    for (const auto end = inSeconds(15); before(end);) {
+        const std::string found =
+            shell("timeout 5 xdotool search --onlyvisible " + query + " 2>/dev/null");
+        if (!found.empty()) return std::strtoul(found.c_str(), nullptr, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+} // namespace
+
+unsigned long windowOfProcess(pid_t pid) {
+    return searchWindow("--pid " + std::to_string(pid));
+}
+
+unsigned long windowNamed(const std::string& title) {
+    // xdotool passes over windows with no class, as SDL's message box is;
+    // xwininfo lists every window with its title.
+    for (const auto end = inSeconds(15); before(end);) {
+        std::istringstream tree(shell("xwininfo -root -tree 2>/dev/null"));
+        for (std::string line; std::getline(tree, line);) {
+            const size_t at = line.find(" \"" + title + "\": ");
+            if (at != std::string::npos) return std::strtoul(line.c_str(), nullptr, 16);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void focus(unsigned long window) {
+    shell("timeout 5 xdotool windowactivate --sync " + std::to_string(window) + " 2>/dev/null");
+}
+
+void press(unsigned long window, const std::string& keys) {
+    const std::string target = window != 0 ? "--window " + std::to_string(window) + " " : "";
+    shell("timeout 5 xdotool key " + target + "--delay 0 " + keys + " 2>/dev/null");
+}
+
+std::string shotFolder() {
+    char here[4096];
+    const std::string root = getcwd(here, sizeof here) != nullptr ? here : ".";
+    mkdir((root + "/out").c_str(), 0755);
+    return root + "/out/desktop";
+}
+
+Picture grab(unsigned long window, const std::string& shotName) {
+    Picture picture;
+    const std::string path = shotFolder() + "/" + shotName + ".png";
+    // Written aside and renamed, so that a reader never sees half a file.
+    const std::string fresh = path + "." + std::to_string(getpid()) + ".png";
+    int status = 0;
+    shell("timeout 20 import -window " + std::to_string(window) + " 'png24:" + fresh + "' 2>&1",
+          &status);
+    if (status != 0) return picture;
+    SDL_Surface* loaded = IMG_Load(fresh.c_str());
+    std::rename(fresh.c_str(), path.c_str());
+    if (loaded == nullptr) return picture;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (surface == nullptr) return picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.pixels.resize(static_cast<size_t>(surface->w) * surface->h);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            picture.pixels[static_cast<size_t>(y) * surface->w + x] = row[x] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(surface);
+    return picture;
+}
+
+} // namespace desktop

@@ -1,0 +1,189 @@
+// The game program itself in a real window under a window manager, started as
+// a player starts it:
+// from another folder, with a stray or empty data folder, or with no data at
+// all; and what it says on standard error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Desktop.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string builtProgram(const std::string& name) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// A scratch folder per test.
+class Game : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        desktop::useWindowManager();
+        char path[] = "/tmp/duskmarrow desktop-XXXXXX";
+        ASSERT_NE(mkdtemp(path), nullptr);
+        dir = path;
+    }
+    void TearDown() override {
+        if (pid > 0) desktop::finish(pid, 0);
+        desktop::shell("rm -rf '" + dir + "'");
+    }
+
+    // Starts the program from the folder, its standard error kept in err.txt.
+    // The sound driver is left to SDL, as for a player.
+    void start(const std::string& program, const std::string& from) {
+        pid = desktop::spawn("cd '" + from + "' && exec env -u SDL_AUDIODRIVER '" + program +
+                             "' 2>'" + dir + "/err.txt'");
+        ASSERT_GT(pid, 0);
+    }
+    std::string err() const { return readFile(dir + "/err.txt"); }
+
+    std::string dir;
+    pid_t pid = 0;
+};
+
+// Lines of a text that start with the prefix.
+int linesStartingWith(const std::string& text, const std::string& prefix) {
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// A share of the picture's pixels that are not black.
+double litShare(const desktop::Picture& shot) {
+    if (shot.pixels.empty()) return 0;
+    size_t lit = 0;
+    for (const uint32_t p : shot.pixels)
+        lit += p != 0 ? 1 : 0;
+    return static_cast<double>(lit) / static_cast<double>(shot.pixels.size());
+}
+
+// A folder called "data" that holds nothing of the game's (or something else
+// altogether) no longer hides the real data: the title shows, nothing is
+// reported missing, and the sound library's own complaints stay quiet.
+TEST_F(Game, AStrayDataFolderDoesNotHideTheGamesData) {
+    for (const char* stray : {"empty", "unrelated"}) {
+        SCOPED_TRACE(stray);
+        desktop::shell("rm -rf '" + dir + "/data' && mkdir '" + dir + "/data'");
+        if (std::string(stray) == "unrelated") {
+            std::ofstream(dir + "/data/notes.txt") << "not the game's\n";
+            std::ofstream(dir + "/data/map1a.txt") << "";
+        }
+        start(builtProgram("duskmarrow"), dir);
+        const unsigned long window = desktop::windowOfProcess(pid);
+        ASSERT_NE(window, 0u) << err();
+        // The title fades in; on a busy machine the first frames come late.
+        double lit = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (lit <= 0.5 && std::chrono::steady_clock::now() < end) {
+            usleep(250 * 1000);
+            lit = litShare(desktop::grab(window, std::string("title-") + stray));
+        }
+        EXPECT_GT(lit, 0.5) << "the title picture is not shown";
+        EXPECT_EQ(desktop::finish(pid, 0), -1) << "the game ended by itself";
+        pid = 0;
+        const std::string said = err();
+        EXPECT_EQ(said.find("cannot read data file"), std::string::npos) << said;
+        EXPECT_EQ(linesStartingWith(said, "ALSA lib"), 0) << said;
+        EXPECT_LE(linesStartingWith(said, "duskmarrow:"), 1) << said;
+    }
+}
+
+// The mean brightness (0-255) of a part of the picture.
+double brightness(const desktop::Picture& shot, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = shot.at(x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / (3.0 * count) : 0;
+}
+
+// Escape pauses the title: the picture is held, dimmed, with the word
+// "Paused" in white across the middle; Escape again brings the title back.
+TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
+    start(builtProgram("duskmarrow"), dir);
+    const unsigned long window = desktop::windowOfProcess(pid);
+    ASSERT_NE(window, 0u) << err();
+    // The title has faded in once its picture stops changing.
+    desktop::Picture title;
+    double lit = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        usleep(300 * 1000);
+        title = desktop::grab(window, "pause-before");
+        const double now =
+            title.width > 0 ? brightness(title, 0, 0, title.width, title.height) : -1;
+        if (now > 10 && std::abs(now - lit) < 0.5) break;
+        lit = now;
+    }
+    ASSERT_GT(title.width, 0);
+    const int w = title.width, h = title.height;
+
+    desktop::press(window, "Escape");
+    usleep(700 * 1000);
+    const desktop::Picture paused = desktop::grab(window, "paused");
+    ASSERT_EQ(paused.width, w);
+    // Dimmed away from the word, white pixels in the word's band.
+    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4) * 0.6);
+    int white = 0;
+    for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
+        for (int x = w / 4; x < w * 3 / 4; ++x)
+            white += paused.at(x, y) == 0xFFFFFF ? 1 : 0;
+    }
+    EXPECT_GT(white, w * h / 400) << "no word in the middle";
+
+    desktop::press(window, "Escape");
+    usleep(700 * 1000);
+    const desktop::Picture again = desktop::grab(window, "pause-after");
+    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4), 3);
+}
+
+// With no data anywhere the game says so in a message box and on standard
+// error, naming every folder it looked in, and ends with status 1 once the box
+// is closed.
+TEST_F(Game, NoDataAnywhereIsToldAndEndsTheGame) {
+    ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/work").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/work/data").c_str(), 0755), 0);
+    desktop::shell("cp '" + builtProgram("duskmarrow") + "' '" + dir + "/bin/'");
+    start(dir + "/bin/duskmarrow", dir + "/work");
+    const unsigned long box = desktop::windowNamed("Duskmarrow");
+    ASSERT_NE(box, 0u) << "no message box came: " << err();
+    const desktop::Picture shot = desktop::grab(box, "no-data-box");
+    EXPECT_LT(shot.width, 1600) << "a box, not the game's window";
+    desktop::focus(box);
+    desktop::press(box, "Return");
+    EXPECT_EQ(desktop::finish(pid, 10), 1);
+    pid = 0;
+    const std::string said = err();
+    for (const std::string& folder :
+         {dir + "/work/data/", dir + "/bin/data/", dir + "/bin/../share/duskmarrow/data/",
+          std::string("/usr/share/duskmarrow/data/")}) {
+        EXPECT_NE(said.find("  " + folder + "\n"), std::string::npos) << folder << "\n" << said;
+    }
+    EXPECT_EQ(said.find("cannot read data file"), std::string::npos) << said;
+}
+
+} // namespace

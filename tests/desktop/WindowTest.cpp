@@ -1,0 +1,229 @@
+// The game window on a bare X display (no window manager, so nothing moves the
+// focus or the window but the test): after resizes the 640 x 480 picture fills the largest 4:3 area
+// of the window, centred, with black around it; keys tapped between frames; the pace of the frames.
+#include <gtest/gtest.h>
+// After GoogleTest: the X11 headers define names such as None and Window.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Desktop.h"
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Four quadrants of different colours, so that a picture shown stretched,
+// shifted or upside down is told from the right one.
+constexpr uint32_t kQuadrants[4] = {0xC83C28, 0x28C850, 0x3C50DC, 0xF0F0F0};
+
+void drawQuadrants() {
+    for (int q = 0; q < 4; ++q) {
+        const uint32_t c = kQuadrants[q];
+        const int x = (q % 2) * 320;
+        const int y = (q / 2) * 240;
+        drawBox(x, y, x + 320, y + 240, makeColor(c >> 16, (c >> 8) & 0xFF, c & 0xFF), 1);
+    }
+}
+
+unsigned long xWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(platform::state().window, &info)) return 0;
+    return info.info.x11.window;
+}
+
+void runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        processMessages();
+        drawQuadrants();
+        presentFrame();
+    }
+}
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > 12)
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with the grab: "" when the picture fills the largest 4:3 area
+// of it, centred, with black around it.
+std::string fault(const desktop::Picture& shot) {
+    if (shot.width <= 0) return "no picture could be read back";
+    int w = shot.width;
+    int h = shot.height;
+    if (w * 3 > h * 4) {
+        w = h * 4 / 3;
+    } else {
+        h = w * 3 / 4;
+    }
+    const int x0 = (shot.width - w) / 2;
+    const int y0 = (shot.height - h) / 2;
+    char text[160];
+    // Every quadrant's middle and its corners, a pixel in.
+    for (int q = 0; q < 4; ++q) {
+        const int left = x0 + (q % 2) * w / 2;
+        const int top = y0 + (q / 2) * h / 2;
+        const int points[5][2] = {{left + w / 4, top + h / 4},
+                                  {left + 1, top + 1},
+                                  {left + w / 2 - 2, top + 1},
+                                  {left + 1, top + h / 2 - 2},
+                                  {left + w / 2 - 2, top + h / 2 - 2}};
+        for (const auto& p : points) {
+            if (!near(shot.at(p[0], p[1]), kQuadrants[q])) {
+                std::snprintf(text, sizeof text, "quadrant %d at %d,%d shows %06x", q, p[0], p[1],
+                              shot.at(p[0], p[1]));
+                return text;
+            }
+        }
+    }
+    // Black just outside the area, wherever there is an outside.
+    for (int y = 0; y < shot.height; y += 7) {
+        for (int x = 0; x < shot.width; x += 7) {
+            const bool inside = x >= x0 - 1 && x <= x0 + w && y >= y0 - 1 && y <= y0 + h;
+            if (!inside && shot.at(x, y) != 0) {
+                std::snprintf(text, sizeof text, "%06x, not black, at %d,%d", shot.at(x, y), x, y);
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+class GameWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setWindowMode(1);
+        ASSERT_EQ(platformInit(), 0);
+        window = xWindow();
+        ASSERT_NE(window, 0u);
+        runFrames(10);
+    }
+    void TearDown() override { platformEnd(); }
+
+    // Resizes through the window manager, as a player dragging an edge does.
+    // From the top-left corner, so that the window is not cut down to stay on
+    // the screen.
+    void resize(int width, int height) {
+        desktop::shell("timeout 5 xdotool windowmove " + std::to_string(window) + " 0 0");
+        desktop::shell("timeout 5 xdotool windowsize " + std::to_string(window) + " " +
+                       std::to_string(width) + " " + std::to_string(height));
+        settle();
+    }
+    // Frames until the window has changed size (when a change is awaited, for
+    // at most five seconds) and then stays the same for ten frames.
+    bool settle(bool awaitChange = true) {
+        int startW = 0, startH = 0;
+        SDL_GetWindowSize(platform::state().window, &startW, &startH);
+        int lastW = startW, lastH = startH, steady = 0;
+        bool changed = !awaitChange;
+        for (int i = 0; i < 300 && (!changed || steady < 10); ++i) {
+            runFrames(1);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(platform::state().window, &w, &h);
+            changed = changed || w != startW || h != startH;
+            steady = (w == lastW && h == lastH) ? steady + 1 : 0;
+            lastW = w;
+            lastH = h;
+        }
+        runFrames(3);
+        return changed;
+    }
+
+    // Grabs the window until the picture fills it (on a busy machine the
+    // renderer may learn the new size a few frames late), for five seconds at
+    // most. Expects it filled, and the grab to be the given size when one is given.
+    desktop::Picture expectFilled(const std::string& name, int width = 0, int height = 0) {
+        desktop::Picture shot;
+        std::string wrong = "not grabbed";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!wrong.empty() && std::chrono::steady_clock::now() < end) {
+            runFrames(2);
+            shot = desktop::grab(window, name);
+            wrong = fault(shot);
+            if (width != 0 && (shot.width != width || shot.height != height))
+                wrong = "the window is " + std::to_string(shot.width) + " x " +
+                        std::to_string(shot.height);
+        }
+        EXPECT_EQ(wrong, "") << name << ", " << shot.width << " x " << shot.height;
+        return shot;
+    }
+
+    unsigned long window = 0;
+};
+
+TEST_F(GameWindow, ThePictureFillsTheLargestFourByThreeAreaAfterEveryResize) {
+    expectFilled("start", 640, 480);
+    const int sizes[][2] = {{1280, 960}, {1000, 600}, {800, 800}, {1100, 825}};
+    for (const auto& size : sizes) {
+        resize(size[0], size[1]);
+        expectFilled("resized-" + std::to_string(size[0]) + "x" + std::to_string(size[1]), size[0],
+                     size[1]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A key pressed and released between two frames still counts as held at the
+// next reading, and only at that one.
+TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
+    constexpr int kZ = 0x2C;
+    unsigned char keys[256];
+    runFrames(3);
+    readKeyboard(keys);
+    ASSERT_EQ(keys[kZ], 0);
+    desktop::press(window, "z");
+    // Both the press and the release are in the queue by now.
+    SDL_Delay(100);
+    processMessages();
+    readKeyboard(keys);
+    EXPECT_EQ(keys[kZ], 1);
+    processMessages();
+    readKeyboard(keys);
+    EXPECT_EQ(keys[kZ], 0);
+}
+
+} // namespace
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Xvfb shows presents at once, whatever vsync asks: the pacer falls back to
+// its timer and keeps 60 frames a second without spinning the processor.
+TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
+    runFrames(60);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    for (int i = 0; i < 180; ++i) {
+        processMessages();
+        presentFrame();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
+    EXPECT_NEAR(seconds, 3.0, 0.1);
+    // Showing the frame costs something under a software X server; the waiting
+    // itself must cost next to nothing (a pacer that spins takes a whole core).
+    EXPECT_LT(cpu / seconds, 0.5) << cpu << " s of processor time in " << seconds << " s";
+    std::printf("180 frames in %.3f s, %.3f s of processor time\n", seconds, cpu);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The frame pacer over simulated displays: the game's speed stays 60 updates a
+// second whatever the display's rate, every update is shown where the display
+// allows it, and a display that does not pace gets the timer without spinning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/FramePacer.h"
+
+namespace {
+
+struct SimulatedDisplay {
+    const char* name;
+    double rate;         // refreshes a second; 0: presents do not wait at all
+    double reportedRate; // what the display says it runs at
+    bool vsync;          // whether vsync was granted
+};
+
+struct Outcome {
+    double seconds = 0;
+    int64_t updates = 0;
+    int64_t unshown = 0; // updates never on screen
+    int64_t shownTwiceOrMore = 0;
+    int64_t presents = 0;
+    int64_t clockReads = 0;
+    bool pacedAtEnd = false;
+};
+
+// Runs the pacer for the given simulated time with a game whose update takes
+// 3 ms, on a display whose refreshes start at `phase` seconds.
+Outcome simulate(const SimulatedDisplay& d, double seconds, double phase) {
+    double clock = 0;
+    Outcome out;
+    int64_t update = -1;
+    std::vector<int> timesShown;
+    FramePacer::Display display;
+    display.now = [&] {
+        ++out.clockReads;
+        return clock;
+    };
+    display.sleepUntil = [&](double t) { clock = std::max(clock, t + 0.0001); };
+    display.present = [&] {
+        ++out.presents;
+        ++timesShown[static_cast<size_t>(update)];
+        if (d.rate > 0) {
+            // Waits for the next refresh.
+            const double period = 1.0 / d.rate;
+            clock = phase + (std::floor((clock - phase) / period + 1e-6) + 1) * period;
+        } else {
+            clock += 0.0002;
+        }
+    };
+    FramePacer pacer(display, d.vsync, d.reportedRate);
+    while (clock < seconds) {
+        ++update;
+        timesShown.push_back(0);
+        clock += 0.003;
+        pacer.frameDone();
+    }
+    out.seconds = clock;
+    out.updates = update + 1;
+    for (const int shown : timesShown) {
+        out.unshown += shown == 0 ? 1 : 0;
+        out.shownTwiceOrMore += shown >= 2 ? 1 : 0;
+    }
+    out.pacedAtEnd = pacer.pacedByDisplay();
+    return out;
+}
+
+const SimulatedDisplay kDisplays[] = {
+    {"60 Hz", 60, 60, true},
+    {"59.94 Hz", 59.94, 60, true},
+    {"75 Hz", 75, 75, true},
+    {"120 Hz", 120, 120, true},
+    {"144 Hz", 144, 144, true},
+    {"165 Hz", 165, 165, true},
+    {"vsync that does not wait", 0, 60, true},
+    {"no vsync", 0, 60, false},
+};
+
+TEST(FramePacer, TenMinutesOnEveryDisplay) {
+    constexpr double kMinutes = 10;
+    for (const SimulatedDisplay& d : kDisplays) {
+        for (const double phase : {0.0, 0.004, 0.0123}) {
+            SCOPED_TRACE(std::string(d.name) + ", refreshes from " + std::to_string(phase));
+            const Outcome o = simulate(d, kMinutes * 60, phase);
+            // The speed rule: 60 updates a second.
+            EXPECT_NEAR(static_cast<double>(o.updates) / o.seconds, 60.0, 0.01);
+            if (d.rate == 0) {
+                // The timer: each update shown once, and the pacer sleeps
+                // instead of reading the clock in a loop.
+                EXPECT_FALSE(o.pacedAtEnd);
+                EXPECT_EQ(o.unshown, 0);
+                EXPECT_LE(o.presents, o.updates + 30);
+                EXPECT_LE(o.clockReads, 4 * o.updates);
+            } else if (d.rate == 60) {
+                EXPECT_TRUE(o.pacedAtEnd);
+                EXPECT_EQ(o.unshown, 0);
+                EXPECT_EQ(o.shownTwiceOrMore, 0);
+                EXPECT_EQ(o.presents, o.updates);
+            } else if (d.rate < 60) {
+                // Falling behind by an update every 1 / (60 - 59.94) s.
+                EXPECT_TRUE(o.pacedAtEnd);
+                EXPECT_LE(o.unshown, static_cast<int64_t>(o.seconds / 17) + 1);
+                EXPECT_EQ(o.presents + o.unshown, o.updates);
+            } else {
+                // Faster displays: every update shown, and every refresh used.
+                EXPECT_TRUE(o.pacedAtEnd);
+                EXPECT_EQ(o.unshown, 0);
+                EXPECT_NEAR(static_cast<double>(o.presents) / o.seconds, d.rate, 0.5);
+            }
+        }
+    }
+}
+
+// A stall of more than a quarter of a second starts a fresh schedule instead
+// of running the missed updates at full speed.
+TEST(FramePacer, ALongStallStartsAFreshSchedule) {
+    double clock = 0;
+    std::vector<double> presentedAt;
+    FramePacer::Display display{[&] { return clock; },
+                                [&](double t) { clock = std::max(clock, t); },
+                                [&] { presentedAt.push_back(clock); }};
+    FramePacer pacer(display, false, 60);
+    for (int i = 0; i < 10; ++i)
+        pacer.frameDone();
+    clock += 2.0;
+    for (int i = 0; i < 10; ++i)
+        pacer.frameDone();
+    ASSERT_EQ(presentedAt.size(), 20u);
+    // After the stall, frames come at 60 a second again, not all at once.
+    EXPECT_NEAR(presentedAt[19] - presentedAt[10], 9.0 / 60, 1e-9);
+}
+
+} // namespace
