@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Gamepads.h"
 #include "platform/KeyBindings.h"
 
 // Sound (Audio.cpp): holds every sound where it is, or lets it go on.
@@ -40,6 +41,7 @@ struct State {
     bool closed = false;
     bool focused = true;
     KeyBindings bindings; // read from keys.conf when the window opens
+    Gamepads pads;
     bool paused = false;
     bool pausedByFocus = false; // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode.

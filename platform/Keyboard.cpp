@@ -184,4 +184,5 @@ void readKeyboard(unsigned char* buffer) {
         if (code != 0) buffer[code] = 1;
     }
     std::fill(std::begin(s.latched), std::end(s.latched), false);
+    s.pads.addHeldKeys(buffer);
 }

@@ -56,6 +56,7 @@ void toggleFullscreen() {
 
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
+    if (s.pads.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT:
         s.closed = true;
@@ -140,6 +141,9 @@ void startWindow() {
         (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
         fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
+    // Game controllers are optional too; those plugged in already arrive as
+    // events like those plugged in later.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // Sound is optional: without an audio device the game runs silently, and
     // says so in one line of its own.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -386,6 +390,7 @@ void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
     platform::setPaused(false);
+    s.pads.closeAll();
     audioShutdown();
     platform::textStop();
     platform::drawingStop();

@@ -267,3 +267,89 @@ TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kPadLeft = 0xCB, kPadZ = 0x2C;
+
+// A controller made by SDL itself, with the standard buttons and axes.
+SDL_Joystick* plugInPad(int* deviceIndex) {
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return nullptr;
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    const std::string mapping =
+        std::string(guid) +
+        ",Test pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
+        "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+        "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
+    SDL_GameControllerAddMapping(mapping.c_str());
+    *deviceIndex = index;
+    return SDL_JoystickOpen(index);
+}
+
+void frame(unsigned char* keys) {
+    SDL_Delay(20);
+    processMessages();
+    readKeyboard(keys);
+}
+
+// Plugged in mid-game, pressed, tapped, held with the keyboard too, and pulled
+// out mid-press: the pad moves the same key state as the keyboard.
+TEST_F(GameWindow, AVirtualPadPluggedInMidGameMovesTheKeys) {
+    unsigned char keys[256];
+    int index = -1;
+    SDL_Joystick* pad = plugInPad(&index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    frame(keys);
+    ASSERT_TRUE(SDL_IsGameController(index)) << "SDL did not take it for a game controller";
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 0);
+
+    // A tap shorter than a frame.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 1);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 0);
+
+    // The stick past its dead zone, and not before it.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -5000);
+    frame(keys);
+    EXPECT_EQ(keys[kPadLeft], 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    frame(keys);
+    EXPECT_EQ(keys[kPadLeft], 1);
+
+    // Left held on the keyboard and the pad: letting go of the pad keeps it.
+    desktop::shell("timeout 5 xdotool keydown --window " + std::to_string(window) + " Left");
+    SDL_Delay(100);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frame(keys);
+    EXPECT_EQ(keys[kPadLeft], 1);
+    desktop::shell("timeout 5 xdotool keyup --window " + std::to_string(window) + " Left");
+    SDL_Delay(100);
+    frame(keys);
+    frame(keys);
+    EXPECT_EQ(keys[kPadLeft], 0);
+
+    // Pulled out with the button held: the key goes up.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 1);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    frame(keys);
+    frame(keys);
+    EXPECT_EQ(keys[kPadZ], 0);
+}
+
+} // namespace
