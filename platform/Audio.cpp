@@ -637,3 +637,19 @@ DeviceFigures deviceFigures() {
 }
 
 } // namespace audiomix
+
+// Holds every sound where it is while the game is paused, and lets it go on
+// from there: the device stops asking for sound, and a game without a device
+// leaves the paused time out of its sound clock.
+void setSoundPaused(bool paused) {
+    if (mixer == nullptr) return;
+    Mixer& m = *mixer;
+    static std::chrono::steady_clock::time_point pausedAt;
+    if (m.device != 0) SDL_PauseAudioDevice(m.device, paused ? 1 : 0);
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (paused) {
+        pausedAt = std::chrono::steady_clock::now();
+    } else {
+        m.realStart += std::chrono::steady_clock::now() - pausedAt;
+    }
+}

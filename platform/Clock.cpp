@@ -19,6 +19,19 @@ const SteadyClock::time_point processStart = SteadyClock::now();
 // exactly 1000 units and 60 frames are exactly 1000 ms.
 int64_t fixedSixtieths = 0;
 
+// Time held while the game was paused, left out of nowMilliseconds; and the
+// reading it stands at while held.
+int64_t heldTotal = 0;
+bool held = false;
+int64_t heldAt = 0;
+
+// The clock before any time held is taken out.
+int64_t rawMilliseconds() {
+    if (platform::state().headless && !platform::state().realClock) return fixedSixtieths / 60;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - processStart)
+        .count();
+}
+
 std::mt19937& generator() {
     static std::mt19937 instance;
     return instance;
@@ -39,6 +52,18 @@ void clockStart() {
 
 void resetFixedClock() {
     fixedSixtieths = 0;
+    heldTotal = 0;
+    held = false;
+}
+
+void holdClock(bool hold) {
+    if (hold == held) return;
+    held = hold;
+    if (hold) {
+        heldAt = rawMilliseconds();
+    } else {
+        heldTotal += rawMilliseconds() - heldAt;
+    }
 }
 
 void advanceFixedClock(int sixtiethsOfMillisecond) {
@@ -52,14 +77,7 @@ void seedGenerator(uint32_t seed) {
 } // namespace platform
 
 int nowMilliseconds() {
-    int64_t milliseconds;
-    if (platform::state().headless && !platform::state().realClock) {
-        milliseconds = fixedSixtieths / 60;
-    } else {
-        milliseconds =
-            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - processStart)
-                .count();
-    }
+    const int64_t milliseconds = (held ? heldAt : rawMilliseconds()) - heldTotal;
     return static_cast<int>(milliseconds & 0x7FFFFFFF);
 }
 

@@ -7,6 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/KeyBindings.h"
+
+// Sound (Audio.cpp): holds every sound where it is, or lets it go on.
+void setSoundPaused(bool paused);
+
 namespace platform {
 
 constexpr int kScreenWidth = 640;
@@ -34,6 +39,9 @@ struct State {
     SDL_Surface* headlessSurface = nullptr; // headless: the back buffer itself
     bool closed = false;
     bool focused = true;
+    KeyBindings bindings; // read from keys.conf when the window opens
+    bool paused = false;
+    bool pausedByFocus = false; // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode.
     bool latched[SDL_NUM_SCANCODES] = {};
 };
@@ -61,6 +69,16 @@ void seedGenerator(uint32_t seed);
 int directInputCode(SDL_Scancode scancode);
 // Notes a key that went down, so that the next reading sees it held.
 void latchKey(SDL_Scancode scancode);
+
+// Pause (Window.cpp): holds the frame, the clock and the sound, and shows the
+// picture dimmed with the word "Paused"; false lets the game go on.
+void setPaused(bool paused);
+bool paused();
+// Clock (Clock.cpp): while held, nowMilliseconds stands still, and the time
+// held is left out of it for good.
+void holdClock(bool held);
+// Text (Text.cpp): a word drawn in white, centred in the area, scaled to fit.
+void drawLabel(const char* word, const SDL_Rect& area);
 
 // Files (Files.cpp).
 void filesStop();

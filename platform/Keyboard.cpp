@@ -180,7 +180,7 @@ void readKeyboard(unsigned char* buffer) {
     for (int scancode = 0; scancode < count; ++scancode) {
         const bool latched = scancode < SDL_NUM_SCANCODES && s.latched[scancode];
         if (keys[scancode] == 0 && !latched) continue;
-        const int code = platform::directInputCode(static_cast<SDL_Scancode>(scancode));
+        const int code = s.bindings.gameCode(static_cast<SDL_Scancode>(scancode));
         if (code != 0) buffer[code] = 1;
     }
     std::fill(std::begin(s.latched), std::end(s.latched), false);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -99,6 +100,21 @@ void textFrameDone() {
             ++it;
         }
     }
+}
+
+void drawLabel(const char* word, const SDL_Rect& area) {
+    if (text.font == nullptr || word == nullptr || word[0] == '\0') return;
+    const Line* rendered = lineFor(word);
+    if (rendered == nullptr || rendered->width <= 0 || rendered->height <= 0) return;
+    SDL_SetTextureBlendMode(rendered->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(rendered->texture, 255);
+    SDL_SetTextureColorMod(rendered->texture, 255, 255, 255);
+    const double scale = std::min(static_cast<double>(area.w) / rendered->width,
+                                  static_cast<double>(area.h) / rendered->height);
+    const int w = static_cast<int>(rendered->width * scale);
+    const int h = static_cast<int>(rendered->height * scale);
+    const SDL_Rect target{area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
+    SDL_RenderCopy(state().renderer, rendered->texture, nullptr, &target);
 }
 
 } // namespace platform

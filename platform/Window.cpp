@@ -67,10 +67,16 @@ void handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+            // In the background the game pauses, and goes on when it is back.
             s.focused = false;
+            if (!s.paused) {
+                platform::setPaused(true);
+                s.pausedByFocus = true;
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             s.focused = true;
+            if (s.pausedByFocus) platform::setPaused(false);
             break;
         default:
             break;
@@ -79,6 +85,7 @@ void handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
         platform::latchKey(event.key.keysym.scancode);
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) platform::setPaused(!s.paused);
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -109,6 +116,7 @@ void silenceSoundLibrary() {
 void startWindow() {
     platform::State& s = state();
     datapath::requireGameData();
+    s.bindings = KeyBindings::load();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
@@ -258,11 +266,37 @@ void showBackBuffer() {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, shown, nullptr, &target);
+    if (s.paused) {
+        // Dimmed, with the word in the middle; the back buffer itself is untouched.
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
+        SDL_RenderFillRect(s.renderer, &target);
+        const SDL_Rect word{target.x + target.w / 4, target.y + target.h * 2 / 5, target.w / 2,
+                            target.h / 5};
+        platform::drawLabel("Paused", word);
+    }
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.backBuffer);
 }
 
 } // namespace
+
+namespace platform {
+
+void setPaused(bool paused) {
+    State& s = state();
+    if (paused == s.paused) return;
+    s.paused = paused;
+    s.pausedByFocus = false;
+    holdClock(paused);
+    setSoundPaused(paused);
+}
+
+bool paused() {
+    return state().paused;
+}
+
+} // namespace platform
 
 void setLogOutput(int) {
     // The game writes no log file; problems go to standard error.
@@ -282,6 +316,8 @@ int platformInit() {
     if (s.started) return 0;
     s.closed = false;
     s.focused = true;
+    s.paused = false;
+    s.pausedByFocus = false;
     if (s.headless) {
         startHeadless();
     } else {
@@ -308,10 +344,16 @@ int processMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    // In the background the game pauses here, sleeping on the event queue.
+    // While paused the frame is held here, shown dimmed, sleeping on the
+    // event queue until the game goes on or the window is closed.
     bool waited = false;
-    while (!s.closed && !s.focused) {
-        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
+    while (!s.closed && s.paused) {
+        showBackBuffer();
+        if (SDL_WaitEventTimeout(&event, 250)) {
+            handleEvent(event);
+            while (SDL_PollEvent(&event))
+                handleEvent(event);
+        }
         waited = true;
     }
     if (waited && pacer) pacer->restart();
@@ -343,6 +385,7 @@ void presentFrame() {
 void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
+    platform::setPaused(false);
     audioShutdown();
     platform::textStop();
     platform::drawingStop();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,6 +104,60 @@ TEST_F(Game, AStrayDataFolderDoesNotHideTheGamesData) {
         EXPECT_EQ(linesStartingWith(said, "ALSA lib"), 0) << said;
         EXPECT_LE(linesStartingWith(said, "duskmarrow:"), 1) << said;
     }
+}
+
+// The mean brightness (0-255) of a part of the picture.
+double brightness(const desktop::Picture& shot, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = shot.at(x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / (3.0 * count) : 0;
+}
+
+// Escape pauses the title: the picture is held, dimmed, with the word
+// "Paused" in white across the middle; Escape again brings the title back.
+TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
+    start(builtProgram("duskmarrow"), dir);
+    const unsigned long window = desktop::windowOfProcess(pid);
+    ASSERT_NE(window, 0u) << err();
+    // The title has faded in once its picture stops changing.
+    desktop::Picture title;
+    double lit = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        usleep(300 * 1000);
+        title = desktop::grab(window, "pause-before");
+        const double now =
+            title.width > 0 ? brightness(title, 0, 0, title.width, title.height) : -1;
+        if (now > 10 && std::abs(now - lit) < 0.5) break;
+        lit = now;
+    }
+    ASSERT_GT(title.width, 0);
+    const int w = title.width, h = title.height;
+
+    desktop::press(window, "Escape");
+    usleep(700 * 1000);
+    const desktop::Picture paused = desktop::grab(window, "paused");
+    ASSERT_EQ(paused.width, w);
+    // Dimmed away from the word, white pixels in the word's band.
+    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4) * 0.6);
+    int white = 0;
+    for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
+        for (int x = w / 4; x < w * 3 / 4; ++x)
+            white += paused.at(x, y) == 0xFFFFFF ? 1 : 0;
+    }
+    EXPECT_GT(white, w * h / 400) << "no word in the middle";
+
+    desktop::press(window, "Escape");
+    usleep(700 * 1000);
+    const desktop::Picture again = desktop::grab(window, "pause-after");
+    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4), 3);
 }
 
 // With no data anywhere the game says so in a message box and on standard

@@ -227,3 +227,43 @@ TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
 }
 
 } // namespace
+
+namespace {
+
+// The game window reads the player's keys.conf when it opens.
+class BoundKeys : public GameWindow {
+  protected:
+    void SetUp() override {
+        char path[] = "/tmp/duskmarrow-config-XXXXXX";
+        ASSERT_NE(mkdtemp(path), nullptr);
+        config = path;
+        desktop::shell("mkdir -p '" + config + "/duskmarrow' && printf 'jump = Space\\n' > '" +
+                       config + "/duskmarrow/keys.conf'");
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        GameWindow::SetUp();
+    }
+    void TearDown() override {
+        GameWindow::TearDown();
+        unsetenv("XDG_CONFIG_HOME");
+        desktop::shell("rm -rf '" + config + "'");
+    }
+    std::string config;
+};
+
+TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
+    constexpr int kZ = 0x2C, kSpace = 0x39;
+    unsigned char keys[256];
+    desktop::press(window, "space");
+    SDL_Delay(100);
+    processMessages();
+    readKeyboard(keys);
+    EXPECT_EQ(keys[kZ], 1);
+    EXPECT_EQ(keys[kSpace], 0);
+    desktop::press(window, "z");
+    SDL_Delay(100);
+    processMessages();
+    readKeyboard(keys);
+    EXPECT_EQ(keys[kZ], 0);
+}
+
+} // namespace

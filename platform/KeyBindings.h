@@ -1,0 +1,47 @@
+// The five keys the game is played with, as the player has bound them in
+// keys.conf: lines such as "jump = Space" with SDL's key names. The game still
+// sees its own keys (the arrows, Z, X and Down); a key bound to an action
+// stands in for that action's key, and the key it replaced does nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+class KeyBindings {
+  public:
+    enum Action { Left, Right, Jump, Shoot, Door, kActions };
+
+    struct Problem {
+        int line; // 0: the file as a whole
+        std::string what;
+    };
+
+    // Files larger than this are not read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
+    // The arrows, Z, X and Down.
+    KeyBindings();
+
+    // The bindings a keys.conf text gives. Blank lines and lines starting with
+    // '#' are passed over; a bad line (no '=', an unknown action or key, a key
+    // already bound, Escape or F11, bytes that are not text) is listed among
+    // the problems and ignored; the rest still count.
+    static KeyBindings parse(const std::string& text, std::vector<Problem>* problems);
+
+    // The file at $XDG_CONFIG_HOME/duskmarrow/keys.conf (by default
+    // ~/.config/duskmarrow/keys.conf); no file gives the defaults, silently.
+    static std::string configPath();
+    // Reads that file and writes each problem once on standard error.
+    static KeyBindings load();
+
+    SDL_Scancode key(Action action) const { return keys_[action]; }
+    // The DirectInput code the game reads for a key held down: the action's
+    // own key for a bound key, 0 for a default key that was bound elsewhere,
+    // otherwise the key's own code.
+    int gameCode(SDL_Scancode scancode) const;
+
+  private:
+    SDL_Scancode keys_[kActions];
+};
