@@ -155,6 +155,12 @@ void startWindow() {
                                 platform::kScreenWidth, platform::kScreenHeight, flags);
     if (s.window == nullptr) fail("SDL could not create it");
     SDL_SetWindowMinimumSize(s.window, 160, 120);
+    // The game's icon for the title bar and the task switcher; without it the
+    // desktop shows its own, and the game plays on.
+    if (SDL_Surface* icon = IMG_Load(datapath::hostPath("data/icons/duskmarrow-64.png").c_str())) {
+        SDL_SetWindowIcon(s.window, icon);
+        SDL_FreeSurface(icon);
+    }
 
     // Vsync where the renderer offers it, so that frames are shown whole; the
     // pacer keeps the game's own 60 updates a second either way.

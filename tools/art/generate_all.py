@@ -22,6 +22,7 @@ GENERATORS = [
     "gen_hud",  # the status panel
     "gen_bosses",  # the four bosses and their projectiles
     "gen_scenes",  # backdrop, title and ending pictures
+    "gen_icon",  # the icon of the window and the installed launcher
 ]
 
 
