@@ -56,7 +56,8 @@ std::vector<std::string> dataFiles() {
     std::vector<std::string> names;
     if (DIR* dir = opendir("data")) {
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            // Folders (the desktop icons) hold nothing the game itself reads.
+            if (entry->d_name[0] != '.' && entry->d_type != DT_DIR) names.push_back(entry->d_name);
         }
         closedir(dir);
     }
