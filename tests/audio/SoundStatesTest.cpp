@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -257,21 +258,35 @@ TEST_F(SoundStates, ATuneReachesTheDeviceAsItsFile) {
     const int tune = load("tune.wav", pcm);
     setSoundLoopStart(3000, tune);
     playSound(tune, PLAY_LOOP, 1);
-    // Until the file holds the tune twice over, as stereo floats.
+    // Until the file holds the tune twice over, as stereo floats. The frames
+    // are read as the driver writes them, leaving out the silence it was
+    // handed while the decoder was behind (a busy machine makes more of it).
     const int64_t wanted = 2 * pcm.frames();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    struct stat info {};
-    while (std::chrono::steady_clock::now() < giveUp &&
-           (stat(heardPath.c_str(), &info) != 0 || info.st_size < wanted * 8 * 3))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    audioShutdown();
-
-    std::ifstream in(heardPath, std::ios::binary);
     std::vector<float> heard;
-    float frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-        if (frame[0] != 0.0f || frame[1] != 0.0f) heard.insert(heard.end(), frame, frame + 2);
+    FILE* in = nullptr;
+    while (std::chrono::steady_clock::now() < giveUp &&
+           static_cast<int64_t>(heard.size() / 2) < wanted) {
+        if (in == nullptr) in = std::fopen(heardPath.c_str(), "rb");
+        if (in != nullptr) {
+            for (;;) {
+                const long at = std::ftell(in);
+                float frame[2];
+                if (std::fread(frame, 1, sizeof frame, in) != sizeof frame) {
+                    // A frame not yet written whole is read again next time.
+                    std::clearerr(in);
+                    std::fseek(in, at, SEEK_SET);
+                    break;
+                }
+                if (frame[0] != 0.0f || frame[1] != 0.0f)
+                    heard.insert(heard.end(), frame, frame + 2);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    audioShutdown();
+    if (in != nullptr) std::fclose(in);
+
     ASSERT_GE(static_cast<int64_t>(heard.size() / 2), wanted);
     const int64_t loopStart = 3 * kSecond;
     for (int64_t i = 0; i < wanted; ++i) {
