@@ -269,7 +269,8 @@ TEST_F(SoundStates, ATuneReachesTheDeviceAsItsFile) {
            static_cast<int64_t>(heard.size() / 2) < wanted) {
         if (in == nullptr) in = std::fopen(heardPath.c_str(), "rb");
         if (in != nullptr) {
-            for (;;) {
+            // The driver may write faster than this reads: stop at what is wanted.
+            while (static_cast<int64_t>(heard.size() / 2) < wanted) {
                 const long at = std::ftell(in);
                 float frame[2];
                 if (std::fread(frame, 1, sizeof frame, in) != sizeof frame) {
