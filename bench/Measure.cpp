@@ -14,6 +14,7 @@
 #include "app/Main.h"
 #include "assets/Sound.h"
 #include "bench/BareWindow.h"
+#include "bench/ProcStatus.h"
 #include "bench/Recorder.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
@@ -126,22 +127,6 @@ int64_t threadCpuNanoseconds() {
 
 int64_t processCpuNanoseconds() {
     return nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-int64_t statusKilobytes(const char* key) {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    int64_t value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
-            value = std::atoll(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(file);
-    return value;
 }
 
 Summary summarise(std::vector<double> values) {

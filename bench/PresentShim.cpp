@@ -14,29 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/ProcStatus.h"
+
 namespace {
 
 long long nanoseconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// A line of /proc/self/status, in kB.
-long long statusKilobytes(const char* key) {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    long long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
-            value = std::atoll(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(file);
-    return value;
 }
 
 long presents = 0;
@@ -58,7 +43,8 @@ extern "C" void SDL_RenderPresent(void* renderer) {
     FILE* out = path != nullptr ? std::fopen(path, "w") : stderr;
     if (out != nullptr) {
         std::fprintf(out, "present_ns %lld\ncpu_ns %lld\npeak_kb %lld\nresident_kb %lld\n",
-                     calledAt, cpu, statusKilobytes("VmHWM"), statusKilobytes("VmRSS"));
+                     calledAt, cpu, static_cast<long long>(bench::statusKilobytes("VmHWM")),
+                     static_cast<long long>(bench::statusKilobytes("VmRSS")));
         std::fflush(out);
         if (out != stderr) std::fclose(out);
     }
