@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -192,10 +193,14 @@ int measureFrames(bool headless, int scene, int frames) {
 int measureMemory(int scene, int frames) {
     Main& game = startWindowed();
     runSegment(game, false, scene, frames, nullptr);
-    std::printf("peak_kb %lld\nresident_kb %lld\n",
+    std::printf("peak_kb %lld\nresident_kb %lld\nanon_kb %lld\nfile_kb %lld\nshmem_kb %lld\n",
                 static_cast<long long>(statusKilobytes("VmHWM")),
-                static_cast<long long>(statusKilobytes("VmRSS")));
+                static_cast<long long>(statusKilobytes("VmRSS")),
+                static_cast<long long>(statusKilobytes("RssAnon")),
+                static_cast<long long>(statusKilobytes("RssFile")),
+                static_cast<long long>(statusKilobytes("RssShmem")));
     std::fflush(stdout);
+    copySmaps(std::getenv("DUSKMARROW_BENCH_SMAPS"));
     platformEnd();
     return 0;
 }

@@ -22,4 +22,17 @@ int64_t statusKilobytes(const char* key) {
     return value;
 }
 
+void copySmaps(const char* path) {
+    if (path == nullptr) return;
+    FILE* from = std::fopen("/proc/self/smaps", "r");
+    FILE* to = std::fopen(path, "w");
+    char buffer[4096];
+    size_t got = 0;
+    while (from != nullptr && to != nullptr &&
+           (got = std::fread(buffer, 1, sizeof buffer, from)) > 0)
+        std::fwrite(buffer, 1, got, to);
+    if (from != nullptr) std::fclose(from);
+    if (to != nullptr) std::fclose(to);
+}
+
 } // namespace bench

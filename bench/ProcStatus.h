@@ -9,4 +9,8 @@ namespace bench {
 // A line of /proc/self/status (VmHWM, VmRSS) in kB; -1 when it cannot be read.
 int64_t statusKilobytes(const char* key);
 
+// Copies /proc/self/smaps (where each part of the memory lies) to the file;
+// nothing when the path is null.
+void copySmaps(const char* path);
+
 } // namespace bench
