@@ -49,43 +49,86 @@ struct Drawing {
 // Never destroyed: textures go with platformEnd, never in a static destructor.
 Drawing& drawing = *new Drawing;
 
-// The picture file's pixels as 32-bit ARGB; nullptr when it cannot be read.
-SDL_Surface* readPixels(const std::string& hostPath) {
-    SDL_Surface* loaded = IMG_Load(hostPath.c_str());
-    if (loaded == nullptr) return nullptr;
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return pixels;
-}
+// A picture's pixels as 0xAARRGGBB, row after row.
+struct Pixels {
+    int w = 0;
+    int h = 0;
+    std::unique_ptr<Uint32[]> argb;
+};
 
-// Rewrites every pixel in place: with `keyColour` (0xRRGGBB, or -1 for none)
-// the key pixels get alpha 0 and keep their colour; every other pixel becomes
-// opaque (alpha in the file is ignored, as the game's pictures have none).
-// Returns whether any pixel had the key colour.
-bool settleAlpha(SDL_Surface* pixels, long keyColour) {
-    bool found = false;
-    SDL_LockSurface(pixels);
-    for (int y = 0; y < pixels->h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
-                                                static_cast<size_t>(y) * pixels->pitch);
-        for (int x = 0; x < pixels->w; ++x) {
-            const Uint32 rgb = row[x] & 0xFFFFFFu;
-            const bool key = static_cast<long>(rgb) == keyColour;
-            found = found || key;
-            row[x] = key ? rgb : rgb | 0xFF000000u;
-        }
+// One row of pixels of `Bytes` bytes, the red, green and blue bytes at the
+// given places, into ARGB: the key colour (0xRRGGBB, or 0xFFFFFFFF for none)
+// keeps its colour with alpha 0, every other pixel gets full alpha (alpha in
+// the file is ignored: the game's pictures have none). Returns how many pixels
+// had the key colour.
+template <int Bytes>
+int convertRow(const Uint8* from, int r, int g, int b, int width, Uint32 key, Uint32* to) {
+    int keys = 0;
+    for (int x = 0; x < width; ++x, from += Bytes) {
+        const Uint32 rgb =
+            (static_cast<Uint32>(from[r]) << 16) | (static_cast<Uint32>(from[g]) << 8) | from[b];
+        const bool isKey = rgb == key;
+        keys += isKey ? 1 : 0;
+        to[x] = isKey ? rgb : rgb | 0xFF000000u;
     }
-    SDL_UnlockSurface(pixels);
-    return found;
+    return keys;
 }
 
-SDL_Texture* makeTexture(SDL_Surface* pixels) {
+// The same for a surface with 8 bits a channel, 3 or 4 bytes a pixel; the
+// usual 24-bit layouts get loops of their own, which the compiler makes fast.
+int convertRow(const Uint8* from, const SDL_PixelFormat& format, int width, long keyColour,
+               Uint32* to) {
+    // Where each channel's byte lies in a pixel (read as little-endian).
+    const int r = format.Rshift / 8;
+    const int g = format.Gshift / 8;
+    const int b = format.Bshift / 8;
+    const Uint32 key = keyColour < 0 ? 0xFFFFFFFFu : static_cast<Uint32>(keyColour);
+    if (format.BytesPerPixel == 4) return convertRow<4>(from, r, g, b, width, key, to);
+    if (r == 2 && g == 1 && b == 0) return convertRow<3>(from, 2, 1, 0, width, key, to);
+    if (r == 0 && g == 1 && b == 2) return convertRow<3>(from, 0, 1, 2, width, key, to);
+    return convertRow<3>(from, r, g, b, width, key, to);
+}
+
+// Reads a picture file into ARGB pixels as convertRow makes them, straight
+// from the decoded file (no zero-filled copy on the way); sets *keyFound when
+// any pixel had the key colour. False when the file cannot be read.
+bool readPixels(const std::string& hostPath, long keyColour, Pixels* out, bool* keyFound) {
+    SDL_Surface* loaded = IMG_Load(hostPath.c_str());
+    if (loaded == nullptr) return false;
+    const SDL_PixelFormat* format = loaded->format;
+    const bool direct =
+        format->palette == nullptr && (format->BytesPerPixel == 3 || format->BytesPerPixel == 4) &&
+        format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 && format->Rshift % 8 == 0 &&
+        format->Gshift % 8 == 0 && format->Bshift % 8 == 0;
+    if (!direct) {
+        // Palettes and other packings: SDL turns them into ARGB first.
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = converted;
+        if (loaded == nullptr) return false;
+    }
+    out->w = loaded->w;
+    out->h = loaded->h;
+    out->argb.reset(new Uint32[static_cast<size_t>(loaded->w) * loaded->h]);
+    int keys = 0;
+    SDL_LockSurface(loaded);
+    for (int y = 0; y < loaded->h; ++y) {
+        const Uint8* row =
+            static_cast<const Uint8*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch;
+        keys += convertRow(row, *loaded->format, loaded->w, keyColour,
+                           out->argb.get() + static_cast<size_t>(y) * loaded->w);
+    }
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    *keyFound = keys > 0;
+    return true;
+}
+
+SDL_Texture* makeTexture(const Pixels& pixels) {
     SDL_Texture* texture = SDL_CreateTexture(platform::state().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+                                             SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
     if (texture == nullptr) return nullptr;
-    SDL_LockSurface(pixels);
-    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
-    SDL_UnlockSurface(pixels);
+    SDL_UpdateTexture(texture, nullptr, pixels.argb.get(), pixels.w * 4);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
 }
@@ -95,26 +138,19 @@ SDL_Texture* makeTexture(SDL_Surface* pixels) {
 int loadSheet(const char* path, int* width, int* height) {
     auto sheet = std::make_unique<Sheet>();
     sheet->hostPath = datapath::hostPath(path);
-    SDL_Surface* pixels = readPixels(sheet->hostPath);
-    if (pixels == nullptr) {
+    const long keyColour = (static_cast<long>(drawing.key.r) << 16) |
+                           (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
+    Pixels pixels;
+    if (!readPixels(sheet->hostPath, keyColour, &pixels, &sheet->keyPixels)) {
         datapath::reportMissing(sheet->hostPath);
         return -1;
     }
-    if (platform::state().renderer == nullptr) {
-        SDL_FreeSurface(pixels);
-        return -1;
-    }
-    const long keyColour = (static_cast<long>(drawing.key.r) << 16) |
-                           (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
-    sheet->keyPixels = settleAlpha(pixels, keyColour);
+    if (platform::state().renderer == nullptr) return -1;
     sheet->keyed = makeTexture(pixels);
-    const int w = pixels->w;
-    const int h = pixels->h;
-    SDL_FreeSurface(pixels);
     if (sheet->keyed == nullptr) return -1;
     drawing.sheets.push_back(std::move(sheet));
-    *width = w;
-    *height = h;
+    *width = pixels.w;
+    *height = pixels.h;
     return static_cast<int>(drawing.sheets.size()) - 1;
 }
 
@@ -123,12 +159,9 @@ int loadSheet(const char* path, int* width, int* height) {
 SDL_Texture* plainTexture(Sheet& sheet) {
     if (!sheet.plainTried) {
         sheet.plainTried = true;
-        SDL_Surface* pixels = readPixels(sheet.hostPath);
-        if (pixels != nullptr) {
-            settleAlpha(pixels, -1);
-            sheet.plain = makeTexture(pixels);
-            SDL_FreeSurface(pixels);
-        }
+        Pixels pixels;
+        bool keyFound = false;
+        if (readPixels(sheet.hostPath, -1, &pixels, &keyFound)) sheet.plain = makeTexture(pixels);
     }
     return sheet.plain;
 }
