@@ -142,23 +142,43 @@ TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
     ASSERT_GT(title.width, 0);
     const int w = title.width, h = title.height;
 
-    desktop::press(window, "Escape");
-    usleep(700 * 1000);
-    const desktop::Picture paused = desktop::grab(window, "paused");
-    ASSERT_EQ(paused.width, w);
-    // Dimmed away from the word, white pixels in the word's band.
-    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4) * 0.6);
-    int white = 0;
-    for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
-        for (int x = w / 4; x < w * 3 / 4; ++x)
-            white += paused.at(x, y) == 0xFFFFFF ? 1 : 0;
-    }
-    EXPECT_GT(white, w * h / 400) << "no word in the middle";
+    // On a busy machine the game may take a while to see the key and show the
+    // held frame: grab until it does, for ten seconds at most.
+    const auto grabUntil = [&](const std::string& name, const auto& done) {
+        desktop::Picture shot;
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < until;) {
+            usleep(300 * 1000);
+            shot = desktop::grab(window, name);
+            if (shot.width == w && shot.height == h && done(shot)) break;
+        }
+        return shot;
+    };
+    const auto whiteInTheMiddle = [&](const desktop::Picture& shot) {
+        int white = 0;
+        for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
+            for (int x = w / 4; x < w * 3 / 4; ++x)
+                white += shot.at(x, y) == 0xFFFFFF ? 1 : 0;
+        }
+        return white;
+    };
+    const double titleTop = brightness(title, 0, 0, w, h / 4);
 
     desktop::press(window, "Escape");
-    usleep(700 * 1000);
-    const desktop::Picture again = desktop::grab(window, "pause-after");
-    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4), 3);
+    const desktop::Picture paused = grabUntil("paused", [&](const desktop::Picture& shot) {
+        return brightness(shot, 0, 0, w, h / 4) < titleTop * 0.6 &&
+               whiteInTheMiddle(shot) > w * h / 400;
+    });
+    ASSERT_EQ(paused.width, w);
+    // Dimmed away from the word, white pixels in the word's band.
+    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), titleTop * 0.6);
+    EXPECT_GT(whiteInTheMiddle(paused), w * h / 400) << "no word in the middle";
+
+    desktop::press(window, "Escape");
+    const desktop::Picture again = grabUntil("pause-after", [&](const desktop::Picture& shot) {
+        return std::abs(brightness(shot, 0, 0, w, h / 4) - titleTop) < 3;
+    });
+    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), titleTop, 3);
 }
 
 // How far a window's picture is from the game's 640 x 480 picture shown in the
