@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "assets/Sound.h"
 #include "bench/BackEnd.h"
 #include "bench/BareWindow.h"
+#include "bench/ProcStatus.h"
 #include "bench/Recorder.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
@@ -88,22 +90,6 @@ int64_t processCpuNanoseconds() {
     return nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-int64_t statusKilobytes(const char* key) {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    int64_t value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
-            value = std::atoll(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(file);
-    return value;
-}
-
 Summary summarise(std::vector<double> values) {
     Summary s;
     s.count = static_cast<int>(values.size());
@@ -167,10 +153,14 @@ int measureFrames(int scene, int frames) {
 int measureMemory(int scene, int frames) {
     Main& game = startGame();
     runSegment(game, scene, frames, nullptr);
-    std::printf("peak_kb %lld\nresident_kb %lld\n",
+    std::printf("peak_kb %lld\nresident_kb %lld\nanon_kb %lld\nfile_kb %lld\nshmem_kb %lld\n",
                 static_cast<long long>(statusKilobytes("VmHWM")),
-                static_cast<long long>(statusKilobytes("VmRSS")));
+                static_cast<long long>(statusKilobytes("VmRSS")),
+                static_cast<long long>(statusKilobytes("RssAnon")),
+                static_cast<long long>(statusKilobytes("RssFile")),
+                static_cast<long long>(statusKilobytes("RssShmem")));
     std::fflush(stdout);
+    copySmaps(std::getenv("DUSKMARROW_BENCH_SMAPS"));
     platformEnd();
     return 0;
 }

@@ -13,8 +13,6 @@ namespace bench {
 // CPU time of the calling thread and of the whole process, in nanoseconds.
 int64_t threadCpuNanoseconds();
 int64_t processCpuNanoseconds();
-// A line of /proc/self/status (VmHWM, VmRSS) in kB.
-int64_t statusKilobytes(const char* key);
 
 // Runs the segment `scene` for `frames` frames of the scripted run, on the
 // program's back end (BackEnd.h), then the floor loop over the same frames.

@@ -1,11 +1,16 @@
-// Pictures and drawing. Every picture is kept as two textures cut from the same
-// pixels: one with the colour key that was in force when it was loaded turned
-// transparent, one that draws every pixel. Frames cut from one file share them.
+// Pictures and drawing. A picture is kept as one texture in which the pixels
+// of the colour key that was in force when it was loaded have their alpha
+// cleared (their colour stays). Drawn keyed it blends, so those pixels vanish;
+// drawn plain it is copied without blending, so every pixel shows as it is in
+// the file. Only a plain draw that blends (a fade) of a picture holding key
+// pixels needs a second, opaque texture: that one is made from the file when
+// it is first asked for. Frames cut from one file share the textures.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/DataPath.h"
@@ -15,8 +20,11 @@
 namespace {
 
 struct Sheet {
-    SDL_Texture* keyed = nullptr;
-    SDL_Texture* plain = nullptr;
+    SDL_Texture* keyed = nullptr; // key pixels with no alpha, every other pixel opaque
+    SDL_Texture* plain = nullptr; // every pixel opaque; made only when needed
+    bool keyPixels = false;       // whether any pixel had the key colour
+    bool plainTried = false;      // whether making `plain` was tried already
+    std::string hostPath;         // where the picture was read from
     ~Sheet() {
         if (keyed != nullptr) SDL_DestroyTexture(keyed);
         if (plain != nullptr) SDL_DestroyTexture(plain);
@@ -41,58 +49,88 @@ struct Drawing {
 // Never destroyed: textures go with platformEnd, never in a static destructor.
 Drawing& drawing = *new Drawing;
 
-// Loads a picture file into a new sheet; -1 (and one line on standard error)
-// when it cannot be read.
-int loadSheet(const char* path, int* width, int* height) {
-    const std::string hostPath = datapath::hostPath(path);
+// The picture file's pixels as 32-bit ARGB; nullptr when it cannot be read.
+SDL_Surface* readPixels(const std::string& hostPath) {
     SDL_Surface* loaded = IMG_Load(hostPath.c_str());
-    if (loaded == nullptr) {
-        datapath::reportMissing(hostPath);
-        return -1;
-    }
+    if (loaded == nullptr) return nullptr;
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    SDL_Renderer* renderer = platform::state().renderer;
-    if (pixels == nullptr || renderer == nullptr) {
-        if (pixels != nullptr) SDL_FreeSurface(pixels);
-        return -1;
-    }
+    return pixels;
+}
 
-    auto sheet = std::make_unique<Sheet>();
-    // The plain texture ignores any alpha in the file: it draws every pixel.
+// Rewrites every pixel in place: with `keyColour` (0xRRGGBB, or -1 for none)
+// the key pixels get alpha 0 and keep their colour; every other pixel becomes
+// opaque (alpha in the file is ignored, as the game's pictures have none).
+// Returns whether any pixel had the key colour.
+bool settleAlpha(SDL_Surface* pixels, long keyColour) {
+    bool found = false;
     SDL_LockSurface(pixels);
-    const Uint32 keyColour = (static_cast<Uint32>(drawing.key.r) << 16) |
-                             (static_cast<Uint32>(drawing.key.g) << 8) | drawing.key.b;
-    std::vector<Uint32> opaque(static_cast<size_t>(pixels->w) * pixels->h);
-    std::vector<Uint32> keyed(opaque.size());
     for (int y = 0; y < pixels->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(pixels->pixels) + static_cast<size_t>(y) * pixels->pitch);
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
+                                                static_cast<size_t>(y) * pixels->pitch);
         for (int x = 0; x < pixels->w; ++x) {
-            const Uint32 argb = row[x];
-            const size_t i = static_cast<size_t>(y) * pixels->w + x;
-            opaque[i] = argb | 0xFF000000u;
-            keyed[i] = (argb & 0xFFFFFFu) == keyColour ? 0u : argb;
+            const Uint32 rgb = row[x] & 0xFFFFFFu;
+            const bool key = static_cast<long>(rgb) == keyColour;
+            found = found || key;
+            row[x] = key ? rgb : rgb | 0xFF000000u;
         }
     }
     SDL_UnlockSurface(pixels);
+    return found;
+}
+
+SDL_Texture* makeTexture(SDL_Surface* pixels) {
+    SDL_Texture* texture = SDL_CreateTexture(platform::state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (texture == nullptr) return nullptr;
+    SDL_LockSurface(pixels);
+    SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+    SDL_UnlockSurface(pixels);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+// Loads a picture file into a new sheet; -1 (and one line on standard error)
+// when it cannot be read.
+int loadSheet(const char* path, int* width, int* height) {
+    auto sheet = std::make_unique<Sheet>();
+    sheet->hostPath = datapath::hostPath(path);
+    SDL_Surface* pixels = readPixels(sheet->hostPath);
+    if (pixels == nullptr) {
+        datapath::reportMissing(sheet->hostPath);
+        return -1;
+    }
+    if (platform::state().renderer == nullptr) {
+        SDL_FreeSurface(pixels);
+        return -1;
+    }
+    const long keyColour = (static_cast<long>(drawing.key.r) << 16) |
+                           (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
+    sheet->keyPixels = settleAlpha(pixels, keyColour);
+    sheet->keyed = makeTexture(pixels);
     const int w = pixels->w;
     const int h = pixels->h;
     SDL_FreeSurface(pixels);
-
-    sheet->plain =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    sheet->keyed =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (sheet->plain == nullptr || sheet->keyed == nullptr) return -1;
-    SDL_UpdateTexture(sheet->plain, nullptr, opaque.data(), w * 4);
-    SDL_UpdateTexture(sheet->keyed, nullptr, keyed.data(), w * 4);
-    SDL_SetTextureScaleMode(sheet->plain, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(sheet->keyed, SDL_ScaleModeNearest);
+    if (sheet->keyed == nullptr) return -1;
     drawing.sheets.push_back(std::move(sheet));
     *width = w;
     *height = h;
     return static_cast<int>(drawing.sheets.size()) - 1;
+}
+
+// The opaque texture of a sheet whose key pixels must show, made from the file
+// the first time; nullptr when the file can no longer be read.
+SDL_Texture* plainTexture(Sheet& sheet) {
+    if (!sheet.plainTried) {
+        sheet.plainTried = true;
+        SDL_Surface* pixels = readPixels(sheet.hostPath);
+        if (pixels != nullptr) {
+            settleAlpha(pixels, -1);
+            sheet.plain = makeTexture(pixels);
+            SDL_FreeSurface(pixels);
+        }
+    }
+    return sheet.plain;
 }
 
 int addImage(int sheet, SDL_Rect source) {
@@ -106,11 +144,19 @@ SDL_Texture* prepare(int handle, int transparent, SDL_Rect* source) {
     if (handle < 0 || handle >= static_cast<int>(drawing.images.size())) return nullptr;
     const Image& image = drawing.images[handle];
     if (image.sheet < 0 || image.source.w <= 0 || image.source.h <= 0) return nullptr;
-    const Sheet& sheet = *drawing.sheets[image.sheet];
-    SDL_Texture* texture = transparent != 0 ? sheet.keyed : sheet.plain;
+    Sheet& sheet = *drawing.sheets[image.sheet];
     const bool blended = drawing.blendMode == 1;
-    SDL_SetTextureBlendMode(texture, (transparent != 0 || blended) ? SDL_BLENDMODE_BLEND
-                                                                   : SDL_BLENDMODE_NONE);
+    SDL_Texture* texture = sheet.keyed;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (transparent == 0 && !blended) {
+        // Copied as it is: the key pixels show in their own colour.
+        mode = SDL_BLENDMODE_NONE;
+    } else if (transparent == 0 && sheet.keyPixels) {
+        // A fade of the whole picture, key pixels included.
+        SDL_Texture* plain = plainTexture(sheet);
+        if (plain != nullptr) texture = plain;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, blended ? drawing.blendValue : 255);
     SDL_SetTextureColorMod(texture, drawing.brightness.r, drawing.brightness.g,
                            drawing.brightness.b);

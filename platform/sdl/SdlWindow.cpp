@@ -7,12 +7,10 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/AudioDevice.h"
 #include "platform/DataPath.h"
@@ -36,11 +34,6 @@ using platform::state;
 namespace {
 
 // ---- The frame schedule (see FramePacer.h) ----
-double secondsNow() {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
-}
-
 std::unique_ptr<FramePacer> pacer;
 
 void showBackBuffer();
@@ -199,11 +192,8 @@ void startWindow() {
     SDL_DisplayMode mode{};
     const int refresh = SDL_GetWindowDisplayMode(sdl.window, &mode) == 0 ? mode.refresh_rate : 0;
     FramePacer::Display display;
-    display.now = secondsNow;
-    display.sleepUntil = [](double when) {
-        const double left = when - secondsNow();
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    };
+    display.now = FramePacer::machineNow;
+    display.sleepUntil = FramePacer::machineSleepUntil;
     display.present = showBackBuffer;
     pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
                                          refresh);
