@@ -7,9 +7,11 @@
 // every measurement in a fresh process: the game itself (build/duskmarrow,
 // with a small preloaded library that notes its first presented frame), the
 // bare floor program (build/duskmarrow-bench-floor), and this program in one
-// of its measuring modes (Measure.h), which the driver calls as
+// of its measuring modes (Measure.h) or its twin on the headless back end,
+// which the driver calls as
 //
-//   duskmarrow-bench frames headless|window <scene> <frames>
+//   duskmarrow-bench frames window <scene> <frames>
+//   duskmarrow-bench-headless frames headless <scene> <frames>
 //   duskmarrow-bench memory <scene> <frames>
 //   duskmarrow-bench sound <seconds>
 #include <fcntl.h>
@@ -419,13 +421,18 @@ class Driver {
                     "(ms) ==\n");
         std::printf("   goal: worst p99 under %.3f ms (5 %% of a frame) and within 2 x its floor\n",
                     kFrameMs * 0.05);
+        // Each back end is linked into a program of its own.
         struct Mode {
             const char* name;
+            const char* program;
             const char* arg;
             EnvChanges env;
         };
-        std::vector<Mode> modes = {{"headless", "headless", {"DISPLAY", "WAYLAND_DISPLAY"}}};
-        if (!display_.name().empty()) modes.push_back({"window on Xvfb", "window", windowEnv()});
+        std::vector<Mode> modes = {
+            {"headless", "/duskmarrow-bench-headless", "headless", {"DISPLAY", "WAYLAND_DISPLAY"}}};
+        if (!display_.name().empty()) {
+            modes.push_back({"window on Xvfb", "/duskmarrow-bench", "window", windowEnv()});
+        }
         for (const Mode& mode : modes) {
             std::printf("-- %s --\n", mode.name);
             std::printf("%-4s %8s %8s %8s | %8s %8s %8s | %7s %6s %9s\n", "seg", "median", "p99",
@@ -436,7 +443,7 @@ class Driver {
             const char* worstSegment = "";
             for (const Segment& segment : kSegments) {
                 const Run run =
-                    runProcess({folder_ + "/duskmarrow-bench", "frames", mode.arg,
+                    runProcess({folder_ + mode.program, "frames", mode.arg,
                                 std::to_string(segment.scene), std::to_string(options_.frames)},
                                mode.env, 900);
                 Figures f = parseFigures(run.output);
@@ -517,9 +524,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "frames" && argc == 5) {
-        return bench::measureFrames(std::strcmp(argv[2], "headless") == 0, std::atoi(argv[3]),
-                                    std::atoi(argv[4]));
+    if (mode == "frames" && argc == 5 && std::strcmp(argv[2], "window") == 0) {
+        return bench::measureFrames(std::atoi(argv[3]), std::atoi(argv[4]));
     }
     if (mode == "memory" && argc == 4)
         return bench::measureMemory(std::atoi(argv[2]), std::atoi(argv[3]));
