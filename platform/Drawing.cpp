@@ -161,6 +161,8 @@ int loadSheet(const char* path, int* width, int* height) {
 // The sheet's texture, made from the file the first time it is drawn; nullptr
 // when the file can no longer be read.
 SDL_Texture* keyedTexture(Sheet& sheet) {
+    // With no renderer (drawing switched off) nothing can be made yet.
+    if (platform::state().renderer == nullptr) return nullptr;
     if (!sheet.keyedTried) {
         sheet.keyedTried = true;
         Pixels pixels;
@@ -173,6 +175,7 @@ SDL_Texture* keyedTexture(Sheet& sheet) {
 // The opaque texture of a sheet whose key pixels must show, made from the file
 // the first time; nullptr when the file can no longer be read.
 SDL_Texture* plainTexture(Sheet& sheet) {
+    if (platform::state().renderer == nullptr) return nullptr;
     if (!sheet.plainTried) {
         sheet.plainTried = true;
         Pixels pixels;
