@@ -5,7 +5,6 @@
 #include "assets/Graphic.h"
 #include "assets/Input.h"
 #include "assets/Sound.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
 #include "world/File.h"
 
@@ -32,17 +31,4 @@ void Game::createServices() {
     new Graphic();
     new Sound();
     new Input();
-}
-
-Main& Game::startHeadless() {
-    static Main* game = nullptr;
-    if (game != nullptr) return *game;
-    headless::enable();
-    platformInit();
-    setDrawTarget(-2);
-    createServices();
-    Main::Start start;
-    start.runSceneLoop = false;
-    game = new Main(start);
-    return *game;
 }

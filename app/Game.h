@@ -2,8 +2,6 @@
 // loop, then frees the services and shuts the platform down.
 #pragma once
 
-class Main;
-
 class Game {
   public:
     Game();
@@ -11,9 +9,4 @@ class Game {
     // Creates the file, picture, sound and key services; the fifth, Main, is
     // made by whoever runs the scenes.
     static void createServices();
-
-    // Starts the headless platform and all five services, with a Main that
-    // does not run its scene loop: the set-up of the tests, the tools and the
-    // bench, which drive stages themselves. Later calls only return that Main.
-    static Main& startHeadless();
 };

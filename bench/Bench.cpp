@@ -7,9 +7,11 @@
 // every measurement in a fresh process: the game itself (build/duskmarrow,
 // with a small preloaded library that notes its first presented frame), the
 // bare floor program (build/duskmarrow-bench-floor), and this program in one
-// of its measuring modes (Measure.h), which the driver calls as
+// of its measuring modes (Measure.h) or its twin on the headless back end,
+// which the driver calls as
 //
-//   duskmarrow-bench frames headless|window <scene> <frames>
+//   duskmarrow-bench frames window <scene> <frames>
+//   duskmarrow-bench-headless frames headless <scene> <frames>
 //   duskmarrow-bench memory <scene> <frames>
 //   duskmarrow-bench sound <seconds>
 #include <fcntl.h>
@@ -284,14 +286,17 @@ class Driver {
 
     // One run of a program to its n-th presented frame, with the preloaded
     // library; empty figures when it did not get there.
-    Figures presentRun(const std::string& program, const EnvChanges& base, int presents) {
+    Figures presentRun(const std::string& program, const EnvChanges& base, int presents,
+                       const std::vector<std::string>& args = {}) {
         char report[] = "/tmp/duskmarrow-bench-present-XXXXXX";
         close(mkstemp(report));
         EnvChanges env = base;
         env.push_back("LD_PRELOAD=" + folder_ + "/libduskmarrow-bench-present.so");
         env.push_back(std::string("DUSKMARROW_BENCH_REPORT=") + report);
         env.push_back("DUSKMARROW_BENCH_PRESENTS=" + std::to_string(presents));
-        const Run run = runProcess({program}, env, 60);
+        std::vector<std::string> command{program};
+        command.insert(command.end(), args.begin(), args.end());
+        const Run run = runProcess(command, env, 60);
         Figures figures = parseFigures(readFile(report));
         unlink(report);
         if (!run.ok || figures.count("present_ns") == 0) {
@@ -326,7 +331,6 @@ class Driver {
                     if (f.empty()) continue;
                     wall[p].push_back(f["startup_ms"]);
                     cpu[p].push_back(f["startup_cpu_ms"]);
-                    if (p == 1 && display.env == windowEnv()) floorPeakKb_.push_back(f["peak_kb"]);
                 }
             }
             const char* names[2] = {"game", "floor"};
@@ -343,31 +347,43 @@ class Driver {
         }
     }
 
+    // Peak resident memory, and the memory that is the process's own at the
+    // end (anonymous and shared-memory pages, not the pages of library files,
+    // which every program using the libraries shares).
+    struct Memory {
+        double peakKb = 0, ownKb = 0;
+    };
+    static Memory memoryOf(Figures& f) { return {f["peak_kb"], f["anon_kb"] + f["shmem_kb"]}; }
+    static Memory medianOf(const std::vector<Memory>& runs) {
+        std::vector<double> peak, own;
+        for (const Memory& m : runs) {
+            peak.push_back(m.peakKb);
+            own.push_back(m.ownKb);
+        }
+        return {median(peak), median(own)};
+    }
+
     void memory() {
         std::printf("== 3. Memory: peak resident, in a window on Xvfb with a sound device ==\n");
         if (display_.name().empty()) {
             std::printf("  (no virtual display)\n\n");
             return;
         }
-        if (floorPeakKb_.empty()) {
-            for (int i = 0; i < 3; ++i) {
-                Figures f = presentRun(folder_ + "/duskmarrow-bench-floor", windowEnv(), 1);
-                if (!f.empty()) floorPeakKb_.push_back(f["peak_kb"]);
-            }
-        }
-        const double floorKb = median(floorPeakKb_);
-        std::vector<double> title;
+        // The bare window once it has shown frames (its third present is where
+        // it is read: two frames shown, as the game has shown its frames).
+        std::vector<Memory> floorRuns, titleRuns;
         for (int i = 0; i < 3; ++i) {
+            Figures f =
+                presentRun(folder_ + "/duskmarrow-bench-floor", windowEnv(), 3, {"window", "3"});
+            if (!f.empty()) floorRuns.push_back(memoryOf(f));
             // Two seconds into the title: its tune is playing.
-            Figures f = presentRun(folder_ + "/duskmarrow", windowEnv(), 120);
-            if (!f.empty()) title.push_back(f["peak_kb"]);
+            Figures g = presentRun(folder_ + "/duskmarrow", windowEnv(), 120);
+            if (!g.empty()) titleRuns.push_back(memoryOf(g));
         }
-        const double titleKb = median(title);
-        std::printf("%-26s %10.1f MiB\n", "bare window (floor)", floorKb / 1024);
-        std::printf("%-26s %10.1f MiB   own share %6.1f MiB   %.2f x the floor\n", "title (2 s in)",
-                    titleKb / 1024, (titleKb - floorKb) / 1024, titleKb / floorKb);
-        double largestKb = 0;
-        const char* largest = "";
+        const Memory floor = medianOf(floorRuns);
+        const Memory title = medianOf(titleRuns);
+        Memory largest;
+        const char* largestName = "";
         for (const Segment& segment : kSegments) {
             const Run run = runProcess(
                 {folder_ + "/duskmarrow-bench", "memory", std::to_string(segment.scene), "600"},
@@ -377,16 +393,27 @@ class Driver {
                 std::printf("  (segment %s failed: %s)\n", segment.name, run.errors.c_str());
                 continue;
             }
-            if (f["peak_kb"] > largestKb) {
-                largestKb = f["peak_kb"];
-                largest = segment.name;
+            if (f["peak_kb"] > largest.peakKb) {
+                largest = memoryOf(f);
+                largestName = segment.name;
             }
         }
-        std::printf("%-26s %10.1f MiB   own share %6.1f MiB   %.2f x the floor\n",
-                    (std::string("largest segment (") + largest + ", 10 s)").c_str(),
-                    largestKb / 1024, (largestKb - floorKb) / 1024, largestKb / floorKb);
-        const double share = std::max(titleKb, largestKb) - floorKb;
-        std::printf("goal: own share under 16 MiB: %s\n\n", verdict(share < 16 * 1024));
+        std::printf("%-26s %12s %11s | %16s %11s\n", "", "peak", "own share", "anonymous",
+                    "own share");
+        const auto row = [&](const std::string& name, const Memory& m) {
+            std::printf("%-26s %8.1f MiB %7.1f MiB | %12.1f MiB %7.1f MiB\n", name.c_str(),
+                        m.peakKb / 1024, (m.peakKb - floor.peakKb) / 1024, m.ownKb / 1024,
+                        (m.ownKb - floor.ownKb) / 1024);
+        };
+        std::printf("%-26s %8.1f MiB %11s | %12.1f MiB\n", "bare window (floor)",
+                    floor.peakKb / 1024, "", floor.ownKb / 1024);
+        row("title (2 s in)", title);
+        row(std::string("largest segment (") + largestName + ", 10 s)", largest);
+        const double share = std::max(title.peakKb, largest.peakKb) - floor.peakKb;
+        const double anonymous = std::max(title.ownKb, largest.ownKb) - floor.ownKb;
+        std::printf(
+            "goal: own share of the peak under 16 MiB: %s (of the anonymous memory: %s)\n\n",
+            verdict(share < 16 * 1024), verdict(anonymous < 16 * 1024));
     }
 
     void frames() {
@@ -394,13 +421,18 @@ class Driver {
                     "(ms) ==\n");
         std::printf("   goal: worst p99 under %.3f ms (5 %% of a frame) and within 2 x its floor\n",
                     kFrameMs * 0.05);
+        // Each back end is linked into a program of its own.
         struct Mode {
             const char* name;
+            const char* program;
             const char* arg;
             EnvChanges env;
         };
-        std::vector<Mode> modes = {{"headless", "headless", {"DISPLAY", "WAYLAND_DISPLAY"}}};
-        if (!display_.name().empty()) modes.push_back({"window on Xvfb", "window", windowEnv()});
+        std::vector<Mode> modes = {
+            {"headless", "/duskmarrow-bench-headless", "headless", {"DISPLAY", "WAYLAND_DISPLAY"}}};
+        if (!display_.name().empty()) {
+            modes.push_back({"window on Xvfb", "/duskmarrow-bench", "window", windowEnv()});
+        }
         for (const Mode& mode : modes) {
             std::printf("-- %s --\n", mode.name);
             std::printf("%-4s %8s %8s %8s | %8s %8s %8s | %7s %6s %9s\n", "seg", "median", "p99",
@@ -411,7 +443,7 @@ class Driver {
             const char* worstSegment = "";
             for (const Segment& segment : kSegments) {
                 const Run run =
-                    runProcess({folder_ + "/duskmarrow-bench", "frames", mode.arg,
+                    runProcess({folder_ + mode.program, "frames", mode.arg,
                                 std::to_string(segment.scene), std::to_string(options_.frames)},
                                mode.env, 900);
                 Figures f = parseFigures(run.output);
@@ -480,7 +512,6 @@ class Driver {
     Options options_;
     std::string folder_;
     VirtualDisplay display_;
-    std::vector<double> floorPeakKb_;
 };
 
 int usage() {
@@ -493,9 +524,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "frames" && argc == 5) {
-        return bench::measureFrames(std::strcmp(argv[2], "headless") == 0, std::atoi(argv[3]),
-                                    std::atoi(argv[4]));
+    if (mode == "frames" && argc == 5 && std::strcmp(argv[2], "window") == 0) {
+        return bench::measureFrames(std::atoi(argv[3]), std::atoi(argv[4]));
     }
     if (mode == "memory" && argc == 4)
         return bench::measureMemory(std::atoi(argv[2]), std::atoi(argv[3]));

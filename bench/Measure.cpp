@@ -1,23 +1,23 @@
 #include "bench/Measure.h"
 
-#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
 
-#include "app/Game.h"
 #include "app/Main.h"
 #include "assets/Sound.h"
+#include "bench/BackEnd.h"
 #include "bench/BareWindow.h"
+#include "bench/ProcStatus.h"
 #include "bench/Recorder.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
 
 namespace bench {
@@ -28,19 +28,6 @@ int64_t nanoseconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The game in a window, with its services and a Main that runs no scene loop
-// (the windowed twin of Game::startHeadless).
-Main& startWindowed() {
-    setWindowMode(1);
-    setWindowTitle("Duskmarrow");
-    platformInit();
-    setDrawTarget(-2);
-    Game::createServices();
-    Main::Start start;
-    start.runSceneLoop = false;
-    return *new Main(start);
 }
 
 // The scripted player for frame n (from 1): runs right, with a turn to the
@@ -61,8 +48,7 @@ void scriptKeys(int n, const std::function<void(int, bool)>& set) {
 // bookkeeping between frames left out. The first frame of
 // every start of the segment carries the segment's set-up; `firstFrames`
 // gets their numbers (from 0).
-std::vector<double> runSegment(Main& game, bool headless, int scene, int frames,
-                               std::vector<int>* firstFrames) {
+std::vector<double> runSegment(Main& game, int scene, int frames, std::vector<int>* firstFrames) {
     std::vector<double> cost;
     cost.reserve(static_cast<size_t>(frames));
     int64_t mark = 0;
@@ -70,32 +56,13 @@ std::vector<double> runSegment(Main& game, bool headless, int scene, int frames,
         cost.push_back(static_cast<double>(processCpuNanoseconds() - mark) / 1e6);
         endRecordedFrame();
         const int seen = static_cast<int>(cost.size());
-        if (headless) {
-            scriptKeys(seen + 1, [](int code, bool down) { headless::setKey(code, down); });
-            if (seen == frames) headless::closeWindow();
-        } else {
-            setFrameClock(seen);
-            scriptKeys(seen + 1, [](int code, bool down) { setScriptedKey(code, down); });
-            if (seen == frames) {
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-            }
-        }
+        frameSeen(seen);
+        scriptKeys(seen + 1, scriptedKey);
+        if (seen == frames) closeGame();
         mark = processCpuNanoseconds();
     };
-    if (headless) {
-        headless::enable();
-        headless::seedRandom(1);
-        headless::setFrameHook([&](int) { frameDone(); });
-        scriptKeys(1, [](int code, bool down) { headless::setKey(code, down); });
-    } else {
-        setScriptedKeys(true);
-        setUnpaced(true);
-        setFrameClock(0);
-        setPresentHook(frameDone);
-        scriptKeys(1, [](int code, bool down) { setScriptedKey(code, down); });
-    }
+    startScript(frameDone);
+    scriptKeys(1, scriptedKey);
     while (static_cast<int>(cost.size()) < frames) {
         if (firstFrames != nullptr) firstFrames->push_back(static_cast<int>(cost.size()));
         game.scene = scene;
@@ -104,12 +71,7 @@ std::vector<double> runSegment(Main& game, bool headless, int scene, int frames,
         mark = processCpuNanoseconds();
         Main::runScene(scene);
     }
-    if (headless) {
-        headless::setFrameHook({});
-        headless::releaseAllKeys();
-    } else {
-        setPresentHook({});
-    }
+    stopScript();
     return cost;
 }
 
@@ -128,22 +90,6 @@ int64_t processCpuNanoseconds() {
     return nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-int64_t statusKilobytes(const char* key) {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    int64_t value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
-            value = std::atoll(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(file);
-    return value;
-}
-
 Summary summarise(std::vector<double> values) {
     Summary s;
     s.count = static_cast<int>(values.size());
@@ -159,13 +105,13 @@ Summary summarise(std::vector<double> values) {
     return s;
 }
 
-int measureFrames(bool headless, int scene, int frames) {
-    Main& game = headless ? Game::startHeadless() : startWindowed();
+int measureFrames(int scene, int frames) {
+    Main& game = startGame();
     std::vector<int> firstFrames;
     recordedFrames().clear();
     recordedFrames().reserve(static_cast<size_t>(frames) + 1);
     setRecording(true);
-    std::vector<double> cost = runSegment(game, headless, scene, frames, &firstFrames);
+    std::vector<double> cost = runSegment(game, scene, frames, &firstFrames);
     setRecording(false);
     platformEnd();
 
@@ -186,7 +132,7 @@ int measureFrames(bool headless, int scene, int frames) {
     // on a bare window or headless back buffer.
     std::vector<double> floor;
     {
-        BareWindow bare(headless);
+        BareWindow bare(headlessBackEnd());
         bare.replay(recordedFrames()[0]); // makes its pictures
         for (size_t i = 0; i < cost.size(); ++i) {
             if (first[i]) continue;
@@ -205,18 +151,22 @@ int measureFrames(bool headless, int scene, int frames) {
 }
 
 int measureMemory(int scene, int frames) {
-    Main& game = startWindowed();
-    runSegment(game, false, scene, frames, nullptr);
-    std::printf("peak_kb %lld\nresident_kb %lld\n",
+    Main& game = startGame();
+    runSegment(game, scene, frames, nullptr);
+    std::printf("peak_kb %lld\nresident_kb %lld\nanon_kb %lld\nfile_kb %lld\nshmem_kb %lld\n",
                 static_cast<long long>(statusKilobytes("VmHWM")),
-                static_cast<long long>(statusKilobytes("VmRSS")));
+                static_cast<long long>(statusKilobytes("VmRSS")),
+                static_cast<long long>(statusKilobytes("RssAnon")),
+                static_cast<long long>(statusKilobytes("RssFile")),
+                static_cast<long long>(statusKilobytes("RssShmem")));
     std::fflush(stdout);
+    copySmaps(std::getenv("DUSKMARROW_BENCH_SMAPS"));
     platformEnd();
     return 0;
 }
 
 int measureSound(int seconds) {
-    if (!audioInit(false)) {
+    if (!audioStartDevice()) {
         std::printf("device 0\n");
         return 1;
     }

@@ -13,13 +13,12 @@ namespace bench {
 // CPU time of the calling thread and of the whole process, in nanoseconds.
 int64_t threadCpuNanoseconds();
 int64_t processCpuNanoseconds();
-// A line of /proc/self/status (VmHWM, VmRSS) in kB.
-int64_t statusKilobytes(const char* key);
 
 // Runs the segment `scene` for `frames` frames of the scripted run, on the
-// headless back end or in a window, then the floor loop over the same frames.
-int measureFrames(bool headless, int scene, int frames);
-// Runs the segment in a window with sound and reports its peak memory.
+// program's back end (BackEnd.h), then the floor loop over the same frames.
+int measureFrames(int scene, int frames);
+// Runs the segment in a window with sound and reports its peak memory
+// (duskmarrow-bench).
 int measureMemory(int scene, int frames);
 // Opens the sound device and reports latency and mixing cost.
 int measureSound(int seconds);

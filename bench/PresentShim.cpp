@@ -4,7 +4,8 @@
 // called (CLOCK_MONOTONIC), the CPU time the process had used by then and its
 // peak and current resident memory, then ends the process at once. With
 // DUSKMARROW_BENCH_SMAPS set, a copy of /proc/self/smaps goes to that file too,
-// to see where the memory lies. The program itself is not changed.
+// to see where the memory lies (the bench's memory mode does the same). The
+// program itself is not changed.
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -14,29 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/ProcStatus.h"
+
 namespace {
 
 long long nanoseconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// A line of /proc/self/status, in kB.
-long long statusKilobytes(const char* key) {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    long long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
-            value = std::atoll(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(file);
-    return value;
 }
 
 long presents = 0;
@@ -57,22 +43,17 @@ extern "C" void SDL_RenderPresent(void* renderer) {
     const char* path = std::getenv("DUSKMARROW_BENCH_REPORT");
     FILE* out = path != nullptr ? std::fopen(path, "w") : stderr;
     if (out != nullptr) {
-        std::fprintf(out, "present_ns %lld\ncpu_ns %lld\npeak_kb %lld\nresident_kb %lld\n",
-                     calledAt, cpu, statusKilobytes("VmHWM"), statusKilobytes("VmRSS"));
+        std::fprintf(out,
+                     "present_ns %lld\ncpu_ns %lld\npeak_kb %lld\nresident_kb %lld\n"
+                     "anon_kb %lld\nfile_kb %lld\nshmem_kb %lld\n",
+                     calledAt, cpu, static_cast<long long>(bench::statusKilobytes("VmHWM")),
+                     static_cast<long long>(bench::statusKilobytes("VmRSS")),
+                     static_cast<long long>(bench::statusKilobytes("RssAnon")),
+                     static_cast<long long>(bench::statusKilobytes("RssFile")),
+                     static_cast<long long>(bench::statusKilobytes("RssShmem")));
         std::fflush(out);
         if (out != stderr) std::fclose(out);
     }
-    const char* smaps = std::getenv("DUSKMARROW_BENCH_SMAPS");
-    if (smaps != nullptr) {
-        FILE* from = std::fopen("/proc/self/smaps", "r");
-        FILE* to = std::fopen(smaps, "w");
-        char buffer[4096];
-        size_t got = 0;
-        while (from != nullptr && to != nullptr &&
-               (got = std::fread(buffer, 1, sizeof buffer, from)) > 0)
-            std::fwrite(buffer, 1, got, to);
-        if (from != nullptr) std::fclose(from);
-        if (to != nullptr) std::fclose(to);
-    }
+    bench::copySmaps(std::getenv("DUSKMARROW_BENCH_SMAPS"));
     _exit(0);
 }

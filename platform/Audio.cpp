@@ -117,7 +117,7 @@ struct Mixer {
     audio::Decoder decoder;
 };
 
-// Lives from the first sound call (or audioInit) to audioShutdown.
+// Lives from the first sound call (or the mixer's start) to audioShutdown.
 Mixer* mixer = nullptr;
 
 Mixer& theMixer() {
@@ -397,23 +397,29 @@ Sound* lockedSound(Mixer& m, int handle) {
 
 // ---- Start, stop and the fixed clock ----
 
-bool audioInit(bool headless) {
-    Mixer& m = theMixer();
+namespace {
+
+// Silences every voice and fade, and leaves the voices to audioAdvance.
+void resetMixer(Mixer& m) {
     closeDevice(m);
-    {
-        std::lock_guard<std::mutex> guard(m.lock);
-        for (auto& sound : m.sounds) {
-            for (Voice& voice : sound->voices) {
-                voice.playing = false;
-                dropStream(*sound, voice);
-            }
+    std::lock_guard<std::mutex> guard(m.lock);
+    for (auto& sound : m.sounds) {
+        for (Voice& voice : sound->voices) {
+            voice.playing = false;
+            dropStream(*sound, voice);
         }
-        while (!m.fades.empty())
-            dropFade(m, m.fades.begin());
-        m.drive = Drive::FixedClock;
-        m.carryMilliseconds = 0;
     }
-    if (headless) return true;
+    while (!m.fades.empty())
+        dropFade(m, m.fades.begin());
+    m.drive = Drive::FixedClock;
+    m.carryMilliseconds = 0;
+}
+
+} // namespace
+
+bool audioStartDevice() {
+    Mixer& m = theMixer();
+    resetMixer(m);
     if (!openDevice(m)) {
         std::lock_guard<std::mutex> guard(m.lock);
         m.drive = Drive::RealClock;
@@ -427,6 +433,10 @@ bool audioInit(bool headless) {
     }
     SDL_PauseAudioDevice(m.device, 0);
     return true;
+}
+
+void audioStartSilent() {
+    resetMixer(theMixer());
 }
 
 void audioShutdown() {

@@ -1,9 +1,7 @@
-// Clock and chance: the millisecond clock (the machine's, or the headless fixed
-// clock that moves only with the frames) and the generator behind randomInt.
-#include <SDL.h>
-
+// Clock and chance: the millisecond clock, read from the clock the back end
+// hands in (the machine's, or the headless fixed clock that moves only with
+// the frames) less the time the pause held, and the generator behind randomInt.
 #include <chrono>
-#include <ctime>
 #include <random>
 
 #include "platform/Internal.h"
@@ -15,22 +13,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 const SteadyClock::time_point processStart = SteadyClock::now();
 
-// The fixed clock counts sixtieths of a millisecond, so that one frame is
-// exactly 1000 units and 60 frames are exactly 1000 ms.
-int64_t fixedSixtieths = 0;
+platform::ClockSource source = platform::machineMilliseconds;
 
 // Time held while the game was paused, left out of nowMilliseconds; and the
 // reading it stands at while held.
 int64_t heldTotal = 0;
 bool held = false;
 int64_t heldAt = 0;
-
-// The clock before any time held is taken out.
-int64_t rawMilliseconds() {
-    if (platform::state().headless && !platform::state().realClock) return fixedSixtieths / 60;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - processStart)
-        .count();
-}
 
 std::mt19937& generator() {
     static std::mt19937 instance;
@@ -41,17 +30,16 @@ std::mt19937& generator() {
 
 namespace platform {
 
-void clockStart() {
-    // The windowed game seeds from the clock so every run differs; headless
-    // runs keep the seed they were given.
-    if (!state().headless) {
-        seedGenerator(static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
-                                            static_cast<uint64_t>(time(nullptr))));
-    }
+int64_t machineMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - processStart)
+        .count();
 }
 
-void resetFixedClock() {
-    fixedSixtieths = 0;
+void setClockSource(ClockSource clock) {
+    source = clock;
+}
+
+void resetClockHold() {
     heldTotal = 0;
     held = false;
 }
@@ -60,14 +48,10 @@ void holdClock(bool hold) {
     if (hold == held) return;
     held = hold;
     if (hold) {
-        heldAt = rawMilliseconds();
+        heldAt = source();
     } else {
-        heldTotal += rawMilliseconds() - heldAt;
+        heldTotal += source() - heldAt;
     }
-}
-
-void advanceFixedClock(int sixtiethsOfMillisecond) {
-    fixedSixtieths += sixtiethsOfMillisecond;
 }
 
 void seedGenerator(uint32_t seed) {
@@ -77,7 +61,7 @@ void seedGenerator(uint32_t seed) {
 } // namespace platform
 
 int nowMilliseconds() {
-    const int64_t milliseconds = (held ? heldAt : rawMilliseconds()) - heldTotal;
+    const int64_t milliseconds = (held ? heldAt : source()) - heldTotal;
     return static_cast<int>(milliseconds & 0x7FFFFFFF);
 }
 

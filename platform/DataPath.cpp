@@ -10,8 +10,6 @@
 #include <mutex>
 #include <set>
 
-#include "platform/Internal.h"
-
 #ifndef DUSKMARROW_INSTALLED_DATA
 #define DUSKMARROW_INSTALLED_DATA "/usr/local/share/duskmarrow/data"
 #endif
@@ -60,15 +58,21 @@ Root& searchedRoot() {
     return root;
 }
 
+bool workingDirectoryFirst = false;
+
 const std::string& prefix() {
-    static const std::string headlessPrefix = [] {
+    static const std::string workingPrefix = [] {
         if (isDirectory("data")) return std::string();
         return searchedRoot().prefix;
     }();
-    return platform::state().headless ? headlessPrefix : searchedRoot().prefix;
+    return workingDirectoryFirst ? workingPrefix : searchedRoot().prefix;
 }
 
 } // namespace
+
+void takeWorkingDirectoryData() {
+    workingDirectoryFirst = true;
+}
 
 std::vector<std::string> candidateFolders(const std::string& executableFolder,
                                           const char* xdgDataDirs) {

@@ -31,10 +31,13 @@ std::string findDataFolder(const std::vector<std::string>& candidates);
 // program with status 1.
 void requireGameData();
 
+// From now on hostPath takes the working directory's "data" whatever it holds,
+// and otherwise searches as above. Set by the headless back end, for tools and
+// tests that lay out their own data.
+void takeWorkingDirectoryData();
+
 // The host path of a game path: backslashes become '/', and a relative path is
-// taken from the folder that holds the data. The headless back end (tools and
-// tests that lay out their own data) takes the working directory's "data"
-// whatever it holds, and otherwise searches as above.
+// taken from the folder that holds the data (see takeWorkingDirectoryData).
 std::string hostPath(const char* gamePath);
 
 // Writes one line on standard error naming a file that could not be read; a

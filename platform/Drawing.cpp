@@ -1,11 +1,16 @@
-// Pictures and drawing. Every picture is kept as two textures cut from the same
-// pixels: one with the colour key that was in force when it was loaded turned
-// transparent, one that draws every pixel. Frames cut from one file share them.
+// Pictures and drawing. A picture is kept as one texture in which the pixels
+// of the colour key that was in force when it was loaded have their alpha
+// cleared (their colour stays). Drawn keyed it blends, so those pixels vanish;
+// drawn plain it is copied without blending, so every pixel shows as it is in
+// the file. Only a plain draw that blends (a fade) of a picture holding key
+// pixels needs a second, opaque texture: that one is made from the file when
+// it is first asked for. Frames cut from one file share the textures.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/DataPath.h"
@@ -15,8 +20,11 @@
 namespace {
 
 struct Sheet {
-    SDL_Texture* keyed = nullptr;
-    SDL_Texture* plain = nullptr;
+    SDL_Texture* keyed = nullptr; // key pixels with no alpha, every other pixel opaque
+    SDL_Texture* plain = nullptr; // every pixel opaque; made only when needed
+    bool keyPixels = false;       // whether any pixel had the key colour
+    bool plainTried = false;      // whether making `plain` was tried already
+    std::string hostPath;         // where the picture was read from
     ~Sheet() {
         if (keyed != nullptr) SDL_DestroyTexture(keyed);
         if (plain != nullptr) SDL_DestroyTexture(plain);
@@ -41,58 +49,121 @@ struct Drawing {
 // Never destroyed: textures go with platformEnd, never in a static destructor.
 Drawing& drawing = *new Drawing;
 
+// A picture's pixels as 0xAARRGGBB, row after row.
+struct Pixels {
+    int w = 0;
+    int h = 0;
+    std::unique_ptr<Uint32[]> argb;
+};
+
+// One row of pixels of `Bytes` bytes, the red, green and blue bytes at the
+// given places, into ARGB: the key colour (0xRRGGBB, or 0xFFFFFFFF for none)
+// keeps its colour with alpha 0, every other pixel gets full alpha (alpha in
+// the file is ignored: the game's pictures have none). Returns how many pixels
+// had the key colour.
+template <int Bytes>
+int convertRow(const Uint8* from, int r, int g, int b, int width, Uint32 key, Uint32* to) {
+    int keys = 0;
+    for (int x = 0; x < width; ++x, from += Bytes) {
+        const Uint32 rgb =
+            (static_cast<Uint32>(from[r]) << 16) | (static_cast<Uint32>(from[g]) << 8) | from[b];
+        const bool isKey = rgb == key;
+        keys += isKey ? 1 : 0;
+        to[x] = isKey ? rgb : rgb | 0xFF000000u;
+    }
+    return keys;
+}
+
+// The same for a surface with 8 bits a channel, 3 or 4 bytes a pixel; the
+// usual 24-bit layouts get loops of their own, which the compiler makes fast.
+int convertRow(const Uint8* from, const SDL_PixelFormat& format, int width, long keyColour,
+               Uint32* to) {
+    // Where each channel's byte lies in a pixel (read as little-endian).
+    const int r = format.Rshift / 8;
+    const int g = format.Gshift / 8;
+    const int b = format.Bshift / 8;
+    const Uint32 key = keyColour < 0 ? 0xFFFFFFFFu : static_cast<Uint32>(keyColour);
+    if (format.BytesPerPixel == 4) return convertRow<4>(from, r, g, b, width, key, to);
+    if (r == 2 && g == 1 && b == 0) return convertRow<3>(from, 2, 1, 0, width, key, to);
+    if (r == 0 && g == 1 && b == 2) return convertRow<3>(from, 0, 1, 2, width, key, to);
+    return convertRow<3>(from, r, g, b, width, key, to);
+}
+
+// Reads a picture file into ARGB pixels as convertRow makes them, straight
+// from the decoded file (no zero-filled copy on the way); sets *keyFound when
+// any pixel had the key colour. False when the file cannot be read.
+bool readPixels(const std::string& hostPath, long keyColour, Pixels* out, bool* keyFound) {
+    SDL_Surface* loaded = IMG_Load(hostPath.c_str());
+    if (loaded == nullptr) return false;
+    const SDL_PixelFormat* format = loaded->format;
+    const bool direct =
+        format->palette == nullptr && (format->BytesPerPixel == 3 || format->BytesPerPixel == 4) &&
+        format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 && format->Rshift % 8 == 0 &&
+        format->Gshift % 8 == 0 && format->Bshift % 8 == 0;
+    if (!direct) {
+        // Palettes and other packings: SDL turns them into ARGB first.
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = converted;
+        if (loaded == nullptr) return false;
+    }
+    out->w = loaded->w;
+    out->h = loaded->h;
+    out->argb.reset(new Uint32[static_cast<size_t>(loaded->w) * loaded->h]);
+    int keys = 0;
+    SDL_LockSurface(loaded);
+    for (int y = 0; y < loaded->h; ++y) {
+        const Uint8* row =
+            static_cast<const Uint8*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch;
+        keys += convertRow(row, *loaded->format, loaded->w, keyColour,
+                           out->argb.get() + static_cast<size_t>(y) * loaded->w);
+    }
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    *keyFound = keys > 0;
+    return true;
+}
+
+SDL_Texture* makeTexture(const Pixels& pixels) {
+    SDL_Texture* texture = SDL_CreateTexture(platform::state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h);
+    if (texture == nullptr) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.argb.get(), pixels.w * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
 // Loads a picture file into a new sheet; -1 (and one line on standard error)
 // when it cannot be read.
 int loadSheet(const char* path, int* width, int* height) {
-    const std::string hostPath = datapath::hostPath(path);
-    SDL_Surface* loaded = IMG_Load(hostPath.c_str());
-    if (loaded == nullptr) {
-        datapath::reportMissing(hostPath);
-        return -1;
-    }
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    SDL_Renderer* renderer = platform::state().renderer;
-    if (pixels == nullptr || renderer == nullptr) {
-        if (pixels != nullptr) SDL_FreeSurface(pixels);
-        return -1;
-    }
-
     auto sheet = std::make_unique<Sheet>();
-    // The plain texture ignores any alpha in the file: it draws every pixel.
-    SDL_LockSurface(pixels);
-    const Uint32 keyColour = (static_cast<Uint32>(drawing.key.r) << 16) |
-                             (static_cast<Uint32>(drawing.key.g) << 8) | drawing.key.b;
-    std::vector<Uint32> opaque(static_cast<size_t>(pixels->w) * pixels->h);
-    std::vector<Uint32> keyed(opaque.size());
-    for (int y = 0; y < pixels->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(pixels->pixels) + static_cast<size_t>(y) * pixels->pitch);
-        for (int x = 0; x < pixels->w; ++x) {
-            const Uint32 argb = row[x];
-            const size_t i = static_cast<size_t>(y) * pixels->w + x;
-            opaque[i] = argb | 0xFF000000u;
-            keyed[i] = (argb & 0xFFFFFFu) == keyColour ? 0u : argb;
-        }
+    sheet->hostPath = datapath::hostPath(path);
+    const long keyColour = (static_cast<long>(drawing.key.r) << 16) |
+                           (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
+    Pixels pixels;
+    if (!readPixels(sheet->hostPath, keyColour, &pixels, &sheet->keyPixels)) {
+        datapath::reportMissing(sheet->hostPath);
+        return -1;
     }
-    SDL_UnlockSurface(pixels);
-    const int w = pixels->w;
-    const int h = pixels->h;
-    SDL_FreeSurface(pixels);
-
-    sheet->plain =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    sheet->keyed =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (sheet->plain == nullptr || sheet->keyed == nullptr) return -1;
-    SDL_UpdateTexture(sheet->plain, nullptr, opaque.data(), w * 4);
-    SDL_UpdateTexture(sheet->keyed, nullptr, keyed.data(), w * 4);
-    SDL_SetTextureScaleMode(sheet->plain, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(sheet->keyed, SDL_ScaleModeNearest);
+    if (platform::state().renderer == nullptr) return -1;
+    sheet->keyed = makeTexture(pixels);
+    if (sheet->keyed == nullptr) return -1;
     drawing.sheets.push_back(std::move(sheet));
-    *width = w;
-    *height = h;
+    *width = pixels.w;
+    *height = pixels.h;
     return static_cast<int>(drawing.sheets.size()) - 1;
+}
+
+// The opaque texture of a sheet whose key pixels must show, made from the file
+// the first time; nullptr when the file can no longer be read.
+SDL_Texture* plainTexture(Sheet& sheet) {
+    if (!sheet.plainTried) {
+        sheet.plainTried = true;
+        Pixels pixels;
+        bool keyFound = false;
+        if (readPixels(sheet.hostPath, -1, &pixels, &keyFound)) sheet.plain = makeTexture(pixels);
+    }
+    return sheet.plain;
 }
 
 int addImage(int sheet, SDL_Rect source) {
@@ -106,11 +177,19 @@ SDL_Texture* prepare(int handle, int transparent, SDL_Rect* source) {
     if (handle < 0 || handle >= static_cast<int>(drawing.images.size())) return nullptr;
     const Image& image = drawing.images[handle];
     if (image.sheet < 0 || image.source.w <= 0 || image.source.h <= 0) return nullptr;
-    const Sheet& sheet = *drawing.sheets[image.sheet];
-    SDL_Texture* texture = transparent != 0 ? sheet.keyed : sheet.plain;
+    Sheet& sheet = *drawing.sheets[image.sheet];
     const bool blended = drawing.blendMode == 1;
-    SDL_SetTextureBlendMode(texture, (transparent != 0 || blended) ? SDL_BLENDMODE_BLEND
-                                                                   : SDL_BLENDMODE_NONE);
+    SDL_Texture* texture = sheet.keyed;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (transparent == 0 && !blended) {
+        // Copied as it is: the key pixels show in their own colour.
+        mode = SDL_BLENDMODE_NONE;
+    } else if (transparent == 0 && sheet.keyPixels) {
+        // A fade of the whole picture, key pixels included.
+        SDL_Texture* plain = plainTexture(sheet);
+        if (plain != nullptr) texture = plain;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, blended ? drawing.blendValue : 255);
     SDL_SetTextureColorMod(texture, drawing.brightness.r, drawing.brightness.g,
                            drawing.brightness.b);

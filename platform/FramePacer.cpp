@@ -1,6 +1,8 @@
 #include "platform/FramePacer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -23,6 +25,17 @@ FramePacer::FramePacer(Display display, bool vsync, double refreshRate)
     : display_(std::move(display)), paced_(vsync),
       refreshPeriod_(refreshRate > 1 ? 1.0 / refreshRate : kUpdatePeriod) {
     restart();
+}
+
+double FramePacer::machineNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void FramePacer::machineSleepUntil(double when) {
+    // One sleep for the whole wait: the thread wakes once a frame.
+    const double left = when - machineNow();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
 void FramePacer::restart() {

@@ -30,6 +30,11 @@ class FramePacer {
     // unknown, taken as 60). vsync: whether presents wait for a refresh.
     FramePacer(Display display, bool vsync, double refreshRate);
 
+    // The machine's steady clock in seconds, and a sleep until a time on it:
+    // the clock and the sleep the windowed game hands in.
+    static double machineNow();
+    static void machineSleepUntil(double when);
+
     // Starts the schedule now: the next update finished is due at once.
     void restart();
     // Called once for every finished update: shows it (or not) and returns

@@ -104,7 +104,7 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         audioShutdown();
-        audioInit(true);
+        audioStartSilent();
     }
     void TearDown() override { audioShutdown(); }
 

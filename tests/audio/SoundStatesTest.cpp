@@ -194,7 +194,7 @@ TEST_F(SoundStates, WithoutDeviceSoundsKeepRealTime) {
     {
         AudioDriver none("no-such-driver");
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(audioInit(false));
+        EXPECT_FALSE(audioStartDevice());
         EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     }
     const int sound = load("real.wav", pattern(kSecond / 2));
@@ -212,7 +212,7 @@ TEST_F(SoundStates, WithoutDeviceSoundsKeepRealTime) {
 TEST_F(SoundStates, WithDeviceTheCallbackMovesTheVoices) {
     {
         AudioDriver dummy("dummy");
-        if (!audioInit(false)) GTEST_SKIP() << "no dummy audio driver";
+        if (!audioStartDevice()) GTEST_SKIP() << "no dummy audio driver";
     }
     const int tune = load("tune.wav", pattern(8 * kSecond));
     const int effect = load("effect.wav", pattern(kSecond / 10));
@@ -248,7 +248,7 @@ TEST_F(SoundStates, ATuneReachesTheDeviceAsItsFile) {
         setenv("SDL_DISKAUDIOFILE", heardPath.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         testing::internal::CaptureStderr(); // the driver announces itself
-        const bool opened = audioInit(false);
+        const bool opened = audioStartDevice();
         testing::internal::GetCapturedStderr();
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("SDL_DISKAUDIODELAY");

@@ -3,8 +3,8 @@
 
 #include "BossTestSupport.h"
 #include "bosses/Boss2White.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "support/TestWorld.h"
 

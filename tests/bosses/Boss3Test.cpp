@@ -4,8 +4,8 @@
 #include "bosses/Boss3.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/SwordMan.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "support/TestWorld.h"
 

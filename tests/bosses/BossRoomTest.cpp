@@ -8,7 +8,7 @@
 #include "bosses/Boss2.h"
 #include "bosses/Boss2White.h"
 #include "bosses/Boss3.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "player/PlayerShot.h"
 #include "stages/Stage.h"

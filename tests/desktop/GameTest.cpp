@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -141,23 +142,145 @@ TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
     ASSERT_GT(title.width, 0);
     const int w = title.width, h = title.height;
 
-    desktop::press(window, "Escape");
-    usleep(700 * 1000);
-    const desktop::Picture paused = desktop::grab(window, "paused");
-    ASSERT_EQ(paused.width, w);
-    // Dimmed away from the word, white pixels in the word's band.
-    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4) * 0.6);
-    int white = 0;
-    for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
-        for (int x = w / 4; x < w * 3 / 4; ++x)
-            white += paused.at(x, y) == 0xFFFFFF ? 1 : 0;
-    }
-    EXPECT_GT(white, w * h / 400) << "no word in the middle";
+    // On a busy machine the game may take a while to see the key and show the
+    // held frame: grab until it does, for ten seconds at most.
+    const auto grabUntil = [&](const std::string& name, const auto& done) {
+        desktop::Picture shot;
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < until;) {
+            usleep(300 * 1000);
+            shot = desktop::grab(window, name);
+            if (shot.width == w && shot.height == h && done(shot)) break;
+        }
+        return shot;
+    };
+    const auto whiteInTheMiddle = [&](const desktop::Picture& shot) {
+        int white = 0;
+        for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
+            for (int x = w / 4; x < w * 3 / 4; ++x)
+                white += shot.at(x, y) == 0xFFFFFF ? 1 : 0;
+        }
+        return white;
+    };
+    const double titleTop = brightness(title, 0, 0, w, h / 4);
 
     desktop::press(window, "Escape");
-    usleep(700 * 1000);
-    const desktop::Picture again = desktop::grab(window, "pause-after");
-    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), brightness(title, 0, 0, w, h / 4), 3);
+    const desktop::Picture paused = grabUntil("paused", [&](const desktop::Picture& shot) {
+        return brightness(shot, 0, 0, w, h / 4) < titleTop * 0.6 &&
+               whiteInTheMiddle(shot) > w * h / 400;
+    });
+    ASSERT_EQ(paused.width, w);
+    // Dimmed away from the word, white pixels in the word's band.
+    EXPECT_LT(brightness(paused, 0, 0, w, h / 4), titleTop * 0.6);
+    EXPECT_GT(whiteInTheMiddle(paused), w * h / 400) << "no word in the middle";
+
+    desktop::press(window, "Escape");
+    const desktop::Picture again = grabUntil("pause-after", [&](const desktop::Picture& shot) {
+        return std::abs(brightness(shot, 0, 0, w, h / 4) - titleTop) < 3;
+    });
+    EXPECT_NEAR(brightness(again, 0, 0, w, h / 4), titleTop, 3);
+}
+
+// How far a window's picture is from the game's 640 x 480 picture shown in the
+// largest 4:3 area of the window, centred, with black around it: "" when it
+// is that picture. `reference` is the picture grabbed at 640 x 480.
+std::string unlikeScaled(const desktop::Picture& shot, const desktop::Picture& reference) {
+    if (shot.width <= 0) return "no picture could be read back";
+    int w = shot.width, h = shot.height;
+    if (w * 3 > h * 4) {
+        w = h * 4 / 3;
+    } else {
+        h = w * 3 / 4;
+    }
+    const int x0 = (shot.width - w) / 2;
+    const int y0 = (shot.height - h) / 2;
+    // Black around the area (a pixel's leeway at its edges for the smoothing).
+    for (int y = 0; y < shot.height; y += 3) {
+        for (int x = 0; x < shot.width; x += 3) {
+            const bool inside = x >= x0 - 1 && x <= x0 + w && y >= y0 - 1 && y <= y0 + h;
+            if (!inside && shot.at(x, y) != 0)
+                return "not black outside the picture at " + std::to_string(x) + "," +
+                       std::to_string(y);
+        }
+    }
+    // Inside, the middle of every second game pixel shows that pixel. Where
+    // the enlargement is not whole the light smoothing may blend a pixel with
+    // its neighbour, so a few may differ.
+    int samples = 0, unlike = 0;
+    for (int gy = 0; gy < 480; gy += 2) {
+        for (int gx = 0; gx < 640; gx += 2) {
+            const int x = x0 + static_cast<int>((gx + 0.5) * w / 640);
+            const int y = y0 + static_cast<int>((gy + 0.5) * h / 480);
+            const uint32_t a = shot.at(x, y), b = reference.at(gx, gy);
+            int worst = 0;
+            for (int shift = 0; shift <= 16; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                 static_cast<int>((b >> shift) & 0xFF)));
+            ++samples;
+            unlike += worst > 40 ? 1 : 0;
+        }
+    }
+    if (unlike * 100 > samples * 3)
+        return std::to_string(unlike) + " of " + std::to_string(samples) +
+               " pixels unlike the game's picture";
+    return "";
+}
+
+// Under a window manager, as a player meets it: the title picture fills the
+// largest 4:3 area of the window after every resize, in fullscreen (F11) and
+// back in a window (Alt+Enter).
+TEST_F(Game, ThePictureFillsTheWindowAfterResizesAndFullscreen) {
+    start(builtProgram("duskmarrow"), dir);
+    const unsigned long window = desktop::windowOfProcess(pid);
+    ASSERT_NE(window, 0u) << err();
+    desktop::focus(window);
+    // The title, once it has faded in and stopped changing.
+    desktop::Picture reference;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+         std::chrono::steady_clock::now() < end;) {
+        usleep(300 * 1000);
+        const desktop::Picture now = desktop::grab(window, "scaled-640x480");
+        if (now.width == 640 && now.height == 480 && now.pixels == reference.pixels &&
+            brightness(now, 0, 0, 640, 480) > 10)
+            break;
+        reference = now;
+    }
+    ASSERT_EQ(reference.width, 640);
+    ASSERT_EQ(reference.height, 480);
+
+    // Grabs until the window is the size and shows the picture, for ten seconds
+    // at most (a window manager and a busy machine take their time).
+    const auto expectScaled = [&](const std::string& name, int width, int height) {
+        std::string wrong = "not grabbed";
+        desktop::Picture shot;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             !wrong.empty() && std::chrono::steady_clock::now() < end;) {
+            usleep(200 * 1000);
+            shot = desktop::grab(window, name);
+            wrong = shot.width == width && shot.height == height
+                        ? unlikeScaled(shot, reference)
+                        : "the window is " + std::to_string(shot.width) + " x " +
+                              std::to_string(shot.height);
+        }
+        EXPECT_EQ(wrong, "") << name;
+    };
+    const int sizes[][2] = {{1280, 960}, {1000, 600}, {800, 800}};
+    for (const auto& size : sizes) {
+        desktop::shell("timeout 5 xdotool windowmove " + std::to_string(window) + " 0 0");
+        desktop::shell("timeout 5 xdotool windowsize " + std::to_string(window) + " " +
+                       std::to_string(size[0]) + " " + std::to_string(size[1]));
+        expectScaled("scaled-" + std::to_string(size[0]) + "x" + std::to_string(size[1]), size[0],
+                     size[1]);
+    }
+    // The screen is 1600 x 1200.
+    desktop::focus(window);
+    desktop::press(window, "F11");
+    expectScaled("scaled-fullscreen", 1600, 1200);
+    desktop::focus(window);
+    desktop::press(window, "alt+Return");
+    expectScaled("scaled-windowed-again", 800, 800);
+    EXPECT_EQ(desktop::finish(pid, 0), -1) << "the game ended by itself";
+    pid = 0;
 }
 
 // With no data anywhere the game says so in a message box and on standard

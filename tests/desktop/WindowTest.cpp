@@ -14,8 +14,8 @@
 #include <string>
 
 #include "Desktop.h"
-#include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlState.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void drawQuadrants() {
 unsigned long xWindow() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(platform::state().window, &info)) return 0;
+    if (!SDL_GetWindowWMInfo(platform::sdlState().window, &info)) return 0;
     return info.info.x11.window;
 }
 
@@ -124,13 +124,13 @@ class GameWindow : public ::testing::Test {
     // at most five seconds) and then stays the same for ten frames.
     bool settle(bool awaitChange = true) {
         int startW = 0, startH = 0;
-        SDL_GetWindowSize(platform::state().window, &startW, &startH);
+        SDL_GetWindowSize(platform::sdlState().window, &startW, &startH);
         int lastW = startW, lastH = startH, steady = 0;
         bool changed = !awaitChange;
         for (int i = 0; i < 300 && (!changed || steady < 10); ++i) {
             runFrames(1);
             int w = 0, h = 0;
-            SDL_GetWindowSize(platform::state().window, &w, &h);
+            SDL_GetWindowSize(platform::sdlState().window, &w, &h);
             changed = changed || w != startW || h != startH;
             steady = (w == lastW && h == lastH) ? steady + 1 : 0;
             lastW = w;

@@ -19,7 +19,7 @@
 #include "enemies/SwordMan.h"
 #include "enemies/Tackle.h"
 #include "enemies/Wheel.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
 #include "tools/bot/Route.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 
 namespace fixture {
 

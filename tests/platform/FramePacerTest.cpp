@@ -3,6 +3,8 @@
 // allows it, and a display that does not pace gets the timer without spinning.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -133,6 +135,31 @@ TEST(FramePacer, ALongStallStartsAFreshSchedule) {
     ASSERT_EQ(presentedAt.size(), 20u);
     // After the stall, frames come at 60 a second again, not all at once.
     EXPECT_NEAR(presentedAt[19] - presentedAt[10], 9.0 / 60, 1e-9);
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// On the machine's own clock and sleep, as the windowed game runs it where the
+// display does not pace: 60 updates a second, the waiting costing under 5 % of
+// a core (a pacer that spins on the clock takes the whole core).
+TEST(FramePacer, TheTimerSleepsInsteadOfSpinning) {
+    int presents = 0;
+    FramePacer pacer({FramePacer::machineNow, FramePacer::machineSleepUntil, [&] { ++presents; }},
+                     false, 60);
+    const double start = FramePacer::machineNow();
+    const double cpuStart = threadCpuSeconds();
+    for (int i = 0; i < 120; ++i)
+        pacer.frameDone();
+    const double seconds = FramePacer::machineNow() - start;
+    const double cpu = threadCpuSeconds() - cpuStart;
+    EXPECT_EQ(presents, 120);
+    // 119 waits of 1/60 s: the first update is due at once.
+    EXPECT_NEAR(seconds, 119.0 / 60, 0.1);
+    EXPECT_LT(cpu / seconds, 0.05) << cpu << " s of processor time in " << seconds << " s";
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "app/Obj.h"
 #include "assets/Input.h"
 #include "assets/Sound.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Input.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "player/PlayerShot.h"
 #include "stages/Stage.h"

@@ -10,15 +10,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Graphic.h"
 #include "assets/Input.h"
 #include "assets/Sound.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 #include "stages/Stage.h"
+#include "tools/harness/HeadlessGame.h"
 #include "world/File.h"
 #include "world/Map.h"
 
@@ -26,7 +26,7 @@ namespace testworld {
 
 // Starts the headless platform and the services once per test program.
 inline void startServices() {
-    Game::startHeadless();
+    HeadlessGame::start();
 }
 
 // Writes the bytes to a fresh file and returns an open read handle to it.

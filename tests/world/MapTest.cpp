@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Headless.h"
 #include "platform/SoundState.h"
+#include "platform/headless/Headless.h"
 #include "support/TestWorld.h"
 #include "world/Geometry.h"
 

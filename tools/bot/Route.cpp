@@ -9,7 +9,7 @@
 
 #include "app/Main.h"
 #include "assets/Input.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "stages/Stage.h"
 #include "world/File.h"
 

@@ -19,7 +19,7 @@
 #include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
 #include "tools/bot/Guide.h"

@@ -9,8 +9,8 @@
 
 #include "app/Obj.h"
 #include "assets/Sound.h"
-#include "platform/Headless.h"
 #include "platform/Platform.h"
+#include "platform/headless/Headless.h"
 #include "world/Map.h"
 
 namespace platform {

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "Search.h"
-#include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Input.h"
@@ -19,6 +18,7 @@
 #include "platform/Platform.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
+#include "tools/harness/HeadlessGame.h"
 #include "world/Map.h"
 
 namespace levelcheck {
@@ -553,7 +553,7 @@ void Checker::search(const Options& options) {
 } // namespace
 
 void startServices() {
-    Game::startHeadless();
+    HeadlessGame::start();
 }
 
 Grid readGrid(const std::string& path, int columns, int rows) {

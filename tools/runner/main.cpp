@@ -13,7 +13,7 @@
 #include "State.h"
 #include "app/Game.h"
 #include "app/Main.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyBindings.h"
+#include "platform/sdl/KeyBindings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/KeyBindings.h"
+#include "platform/sdl/KeyBindings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/Internal.h"
+#include "platform/sdl/KeyCodes.h"
 
 namespace {
 

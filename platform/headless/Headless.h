@@ -1,8 +1,10 @@
-// The headless back end: the same platform operations with no window and no
-// audio output. Pictures are rendered in software into the same 640 x 480 back
-// buffer, sound states are kept (and advance with the clock), and the clock is
-// fixed by default: every presentFrame advances nowMilliseconds so that 60
-// frames are exactly 1000 ms. Used by the headless runner and the tests.
+// The headless back end (linked in place of the SDL one): the same platform
+// operations with no window and no audio output. Pictures are rendered in
+// software into the same 640 x 480 back buffer, sound states are kept (and
+// advance with the clock), and the clock is fixed by default: every
+// presentFrame advances nowMilliseconds so that 60 frames are exactly 1000 ms.
+// Used by the headless runner, the bot, the bench's headless runs, the fuzz
+// targets and the tests. These are its controls.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,9 @@
 
 namespace headless {
 
-// Call before platformInit to run without a window. Safe to call again between
-// runs in one process (tests): resets the clock, keys, close flag and frame count.
+// Call before platformInit. Safe to call again between runs in one process
+// (tests): resets the clock, keys, close flag and frame count, and the seed.
 void enable();
-bool enabled();
 
 // Fixed clock (default) or the machine's real clock.
 void setRealClock(bool real);

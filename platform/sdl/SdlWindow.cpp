@@ -1,42 +1,39 @@
-// Window and frame: start-up and shutdown, the window's messages, fullscreen,
-// showing the back buffer and the fixed 60 frames-per-second schedule.
+// The SDL back end's window and frame: start-up and shutdown, the window's
+// messages, fullscreen, the pause, showing the back buffer and the fixed 60
+// frames-per-second schedule.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/AudioDevice.h"
 #include "platform/DataPath.h"
 #include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlState.h"
 
 namespace platform {
 
-State& state() {
-    static State instance;
+SdlState& sdlState() {
+    static SdlState instance;
     return instance;
 }
 
 } // namespace platform
 
+using platform::sdlState;
 using platform::state;
 
 namespace {
 
 // ---- The frame schedule (see FramePacer.h) ----
-double secondsNow() {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
-}
-
 std::unique_ptr<FramePacer> pacer;
 
 void showBackBuffer();
@@ -49,14 +46,15 @@ void fail(const char* what) {
 }
 
 void toggleFullscreen() {
-    SDL_Window* window = state().window;
+    SDL_Window* window = sdlState().window;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
-    if (s.pads.handle(event)) return;
+    platform::SdlState& sdl = sdlState();
+    if (sdl.pads.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT:
         s.closed = true;
@@ -69,15 +67,15 @@ void handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             // In the background the game pauses, and goes on when it is back.
-            s.focused = false;
+            sdl.focused = false;
             if (!s.paused) {
                 platform::setPaused(true);
-                s.pausedByFocus = true;
+                sdl.pausedByFocus = true;
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            s.focused = true;
-            if (s.pausedByFocus) platform::setPaused(false);
+            sdl.focused = true;
+            if (sdl.pausedByFocus) platform::setPausedByPlayer(false);
             break;
         default:
             break;
@@ -86,7 +84,9 @@ void handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
         platform::latchKey(event.key.keysym.scancode);
-        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) platform::setPaused(!s.paused);
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            platform::setPausedByPlayer(!s.paused);
+        }
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -116,8 +116,9 @@ void silenceSoundLibrary() {
 
 void startWindow() {
     platform::State& s = state();
+    platform::SdlState& sdl = sdlState();
     datapath::requireGameData();
-    s.bindings = KeyBindings::load();
+    sdl.bindings = KeyBindings::load();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
@@ -151,64 +152,51 @@ void startWindow() {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                platform::kScreenWidth, platform::kScreenHeight, flags);
-    if (s.window == nullptr) fail("SDL could not create it");
-    SDL_SetWindowMinimumSize(s.window, 160, 120);
+    sdl.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  platform::kScreenWidth, platform::kScreenHeight, flags);
+    if (sdl.window == nullptr) fail("SDL could not create it");
+    SDL_SetWindowMinimumSize(sdl.window, 160, 120);
     // The game's icon for the title bar and the task switcher; without it the
     // desktop shows its own, and the game plays on.
     if (SDL_Surface* icon = IMG_Load(datapath::hostPath("data/icons/duskmarrow-64.png").c_str())) {
-        SDL_SetWindowIcon(s.window, icon);
+        SDL_SetWindowIcon(sdl.window, icon);
         SDL_FreeSurface(icon);
     }
 
     // Vsync where the renderer offers it, so that frames are shown whole; the
     // pacer keeps the game's own 60 updates a second either way.
-    s.renderer = SDL_CreateRenderer(s.window, -1,
+    s.renderer = SDL_CreateRenderer(sdl.window, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                         SDL_RENDERER_PRESENTVSYNC);
     if (s.renderer == nullptr) {
-        s.renderer =
-            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        s.renderer = SDL_CreateRenderer(sdl.window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
     if (s.renderer == nullptr) {
         s.renderer =
-            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (s.renderer == nullptr) fail("no renderer could draw in it");
-    s.backBuffer = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     platform::kScreenWidth, platform::kScreenHeight);
-    if (s.backBuffer == nullptr) fail("no back buffer could be made");
-    SDL_SetTextureBlendMode(s.backBuffer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(s.backBuffer, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(s.renderer, s.backBuffer);
+    sdl.backBuffer =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          platform::kScreenWidth, platform::kScreenHeight);
+    if (sdl.backBuffer == nullptr) fail("no back buffer could be made");
+    SDL_SetTextureBlendMode(sdl.backBuffer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(sdl.backBuffer, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(s.renderer, sdl.backBuffer);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);
     SDL_DisplayMode mode{};
-    const int refresh = SDL_GetWindowDisplayMode(s.window, &mode) == 0 ? mode.refresh_rate : 0;
+    const int refresh = SDL_GetWindowDisplayMode(sdl.window, &mode) == 0 ? mode.refresh_rate : 0;
     FramePacer::Display display;
-    display.now = secondsNow;
-    display.sleepUntil = [](double when) {
-        const double left = when - secondsNow();
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    };
+    display.now = FramePacer::machineNow;
+    display.sleepUntil = FramePacer::machineSleepUntil;
     display.present = showBackBuffer;
     pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
                                          refresh);
-}
-
-void startHeadless() {
-    platform::State& s = state();
-    s.headlessSurface = SDL_CreateRGBSurfaceWithFormat(
-        0, platform::kScreenWidth, platform::kScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
-    if (s.headlessSurface == nullptr) fail("no back buffer could be made");
-    s.renderer = SDL_CreateSoftwareRenderer(s.headlessSurface);
-    if (s.renderer == nullptr) fail("no software renderer could be started");
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
 }
 
 // The back buffer blown up by a whole factor with square pixels, for scales
@@ -262,12 +250,12 @@ void showBackBuffer() {
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
     const SDL_Rect target = pictureArea(width, height);
 
-    SDL_Texture* shown = s.backBuffer;
+    SDL_Texture* shown = sdlState().backBuffer;
     if (target.w % platform::kScreenWidth != 0) {
         const int factor = std::min(target.w / platform::kScreenWidth + 1, 8);
         SDL_Texture* large = enlargedBackBuffer(factor);
         if (large != nullptr && SDL_SetRenderTarget(s.renderer, large) == 0) {
-            SDL_RenderCopy(s.renderer, s.backBuffer, nullptr, nullptr);
+            SDL_RenderCopy(s.renderer, sdlState().backBuffer, nullptr, nullptr);
             shown = large;
         }
         SDL_SetRenderTarget(s.renderer, nullptr);
@@ -286,71 +274,47 @@ void showBackBuffer() {
         platform::drawLabel("Paused", word);
     }
     SDL_RenderPresent(s.renderer);
-    SDL_SetRenderTarget(s.renderer, s.backBuffer);
+    SDL_SetRenderTarget(s.renderer, sdlState().backBuffer);
 }
 
 } // namespace
 
 namespace platform {
 
-void setPaused(bool paused) {
-    State& s = state();
-    if (paused == s.paused) return;
-    s.paused = paused;
-    s.pausedByFocus = false;
-    holdClock(paused);
-    setSoundPaused(paused);
-}
-
-bool paused() {
-    return state().paused;
+void setPausedByPlayer(bool paused) {
+    setPaused(paused);
+    sdlState().pausedByFocus = false;
 }
 
 } // namespace platform
 
-void setLogOutput(int) {
-    // The game writes no log file; problems go to standard error.
-}
-
-void setWindowMode(int windowed) {
-    state().windowed = windowed != 0;
-}
-
 void setWindowTitle(const char* title) {
     state().title = title != nullptr ? title : "";
-    if (state().window != nullptr) SDL_SetWindowTitle(state().window, state().title.c_str());
+    if (sdlState().window != nullptr) SDL_SetWindowTitle(sdlState().window, state().title.c_str());
 }
 
 int platformInit() {
     platform::State& s = state();
     if (s.started) return 0;
     s.closed = false;
-    s.focused = true;
     s.paused = false;
-    s.pausedByFocus = false;
-    if (s.headless) {
-        startHeadless();
-    } else {
-        startWindow();
-    }
-    IMG_Init(IMG_INIT_PNG);
-    platform::clockStart();
-    platform::drawingStart();
-    platform::textStart();
-    audioInit(s.headless);
+    sdlState().focused = true;
+    sdlState().pausedByFocus = false;
+    startWindow();
+    platform::setClockSource(platform::machineMilliseconds);
+    // Every run differs: the generator is seeded from the clock.
+    platform::seedGenerator(
+        static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ static_cast<uint64_t>(time(nullptr))));
+    platform::startServices();
+    audioStartDevice();
     s.started = true;
-    s.audioClock = nowMilliseconds();
-    if (pacer) pacer->restart();
+    pacer->restart();
     return 0;
-}
-
-void setDrawTarget(int) {
-    // Every draw goes to the back buffer, which is the only target there is.
 }
 
 int processMessages() {
     platform::State& s = state();
-    if (s.headless || !s.started) return s.closed ? -1 : 0;
+    if (!s.started) return s.closed ? -1 : 0;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
@@ -374,43 +338,25 @@ void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
     platform::textFrameDone();
-    if (s.headless) {
-        // No pacing: as fast as it can. The fixed clock moves one frame on, and
-        // the sound states move by exactly the same step.
-        if (!s.realClock) platform::advanceFixedClock(1000);
-        const int now = nowMilliseconds();
-        audioAdvance(now - s.audioClock);
-        s.audioClock = now;
-        ++s.presentedFrames;
-        if (s.frameHook) {
-            // Copy: the hook may replace itself.
-            std::function<void(int)> hook = s.frameHook;
-            hook(s.presentedFrames);
-        }
-        return;
-    }
     pacer->frameDone();
 }
 
 void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
-    platform::setPaused(false);
-    s.pads.closeAll();
+    platform::SdlState& sdl = sdlState();
+    platform::setPausedByPlayer(false);
+    sdl.pads.closeAll();
     audioShutdown();
-    platform::textStop();
-    platform::drawingStop();
-    platform::filesStop();
+    platform::stopServices();
     dropEnlargedBackBuffer();
     pacer.reset();
-    if (s.backBuffer != nullptr) SDL_DestroyTexture(s.backBuffer);
+    if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
-    if (s.window != nullptr) SDL_DestroyWindow(s.window);
-    if (s.headlessSurface != nullptr) SDL_FreeSurface(s.headlessSurface);
-    s.backBuffer = nullptr;
+    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    sdl.backBuffer = nullptr;
     s.renderer = nullptr;
-    s.window = nullptr;
-    s.headlessSurface = nullptr;
+    sdl.window = nullptr;
     IMG_Quit();
     SDL_Quit();
     s.started = false;

@@ -1,9 +1,10 @@
-#include "platform/Gamepads.h"
+#include "platform/sdl/Gamepads.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/Internal.h"
+#include "platform/State.h"
+#include "platform/sdl/SdlState.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool Gamepads::handle(const SDL_Event& event) {
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-            platform::setPaused(!platform::paused());
+            platform::setPausedByPlayer(!platform::state().paused);
         } else {
             latch(event.cbutton.button);
         }

@@ -1,15 +1,16 @@
 // The headless back end's controls: the fixed clock, the keys a script holds,
 // the close flag, the frame hook and the back buffer's pixels.
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 
-#include "platform/AudioDevice.h"
+#include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessState.h"
 
 namespace headless {
 
@@ -21,36 +22,30 @@ constexpr uint32_t kDefaultSeed = 1;
 } // namespace
 
 void enable() {
-    platform::State& s = platform::state();
-    s.headless = true;
-    s.realClock = false;
-    s.closed = false;
-    s.presentedFrames = 0;
-    std::fill(std::begin(s.headlessKeys), std::end(s.headlessKeys), false);
-    platform::resetFixedClock();
-    s.audioClock = 0;
+    platform::HeadlessState& h = platform::headlessState();
+    platform::state().closed = false;
+    h.realClock = false;
+    h.presentedFrames = 0;
+    std::fill(std::begin(h.keys), std::end(h.keys), false);
+    h.fixedSixtieths = 0;
+    platform::resetClockHold();
+    platform::setClockSource(platform::headlessMilliseconds);
+    datapath::takeWorkingDirectoryData();
+    h.audioClock = 0;
     platform::seedGenerator(kDefaultSeed);
 }
 
-bool enabled() {
-    return platform::state().headless;
-}
-
 void setRealClock(bool real) {
-    platform::state().realClock = real;
-    platform::state().audioClock = nowMilliseconds();
+    platform::headlessState().realClock = real;
+    platform::headlessState().audioClock = nowMilliseconds();
 }
 
 void advanceClock(int milliseconds) {
-    platform::State& s = platform::state();
-    if (s.realClock || milliseconds <= 0) return;
-    platform::advanceFixedClock(milliseconds * 60);
+    platform::HeadlessState& h = platform::headlessState();
+    if (h.realClock || milliseconds <= 0) return;
+    h.fixedSixtieths += milliseconds * 60;
     // The sound states follow the clock.
-    if (s.started) {
-        const int now = nowMilliseconds();
-        audioAdvance(now - s.audioClock);
-        s.audioClock = now;
-    }
+    if (platform::state().started) platform::advanceSoundToClock();
 }
 
 void seedRandom(uint32_t seed) {
@@ -58,11 +53,11 @@ void seedRandom(uint32_t seed) {
 }
 
 void setKey(int code, bool down) {
-    if (code >= 0 && code < 256) platform::state().headlessKeys[code] = down;
+    if (code >= 0 && code < 256) platform::headlessState().keys[code] = down;
 }
 
 void releaseAllKeys() {
-    bool* keys = platform::state().headlessKeys;
+    bool* keys = platform::headlessState().keys;
     std::fill(keys, keys + 256, false);
 }
 
@@ -70,31 +65,26 @@ void closeWindow() {
     platform::state().closed = true;
 }
 
-namespace {
-
-// The renderer while drawing is off: every drawing operation then meets no
-// renderer and draws nothing.
-SDL_Renderer* parkedRenderer = nullptr;
-
-} // namespace
-
+// While drawing is off the renderer is parked: every drawing operation then
+// meets no renderer and draws nothing.
 void setDrawing(bool on) {
     platform::State& s = platform::state();
+    platform::HeadlessState& h = platform::headlessState();
     if (!on && s.renderer != nullptr) {
-        parkedRenderer = s.renderer;
+        h.parkedRenderer = s.renderer;
         s.renderer = nullptr;
-    } else if (on && parkedRenderer != nullptr) {
-        s.renderer = parkedRenderer;
-        parkedRenderer = nullptr;
+    } else if (on && h.parkedRenderer != nullptr) {
+        s.renderer = h.parkedRenderer;
+        h.parkedRenderer = nullptr;
     }
 }
 
 void setFrameHook(std::function<void(int presentedFrames)> hook) {
-    platform::state().frameHook = std::move(hook);
+    platform::headlessState().frameHook = std::move(hook);
 }
 
 int presentedFrames() {
-    return platform::state().presentedFrames;
+    return platform::headlessState().presentedFrames;
 }
 
 namespace {

@@ -1,12 +1,5 @@
-// Keyboard: the state of every key, indexed by DirectInput key code.
-#include <SDL.h>
-
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
-#include "platform/Internal.h"
-#include "platform/Platform.h"
+// The DirectInput code of every key SDL knows that the old keyboard had.
+#include "platform/sdl/KeyCodes.h"
 
 namespace platform {
 
@@ -158,31 +151,4 @@ int directInputCode(SDL_Scancode scancode) {
     }
 }
 
-void latchKey(SDL_Scancode scancode) {
-    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) state().latched[scancode] = true;
-}
-
 } // namespace platform
-
-void readKeyboard(unsigned char* buffer) {
-    std::memset(buffer, 0, 256);
-    platform::State& s = platform::state();
-    if (s.headless) {
-        for (int code = 0; code < 256; ++code)
-            buffer[code] = s.headlessKeys[code] ? 1 : 0;
-        return;
-    }
-    if (!s.started) return;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    // A key that went down since the last reading counts as held now, even if
-    // it is already up again: a tap between two frames is not lost.
-    for (int scancode = 0; scancode < count; ++scancode) {
-        const bool latched = scancode < SDL_NUM_SCANCODES && s.latched[scancode];
-        if (keys[scancode] == 0 && !latched) continue;
-        const int code = s.bindings.gameCode(static_cast<SDL_Scancode>(scancode));
-        if (code != 0) buffer[code] = 1;
-    }
-    std::fill(std::begin(s.latched), std::end(s.latched), false);
-    s.pads.addHeldKeys(buffer);
-}

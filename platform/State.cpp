@@ -1,0 +1,39 @@
+// The shared platform state, the settings that only note what the game asks
+// for, and the pause, which every back end holds the same way.
+#include "platform/State.h"
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+
+namespace platform {
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+void setPaused(bool paused) {
+    State& s = state();
+    if (paused == s.paused) return;
+    s.paused = paused;
+    holdClock(paused);
+    setSoundPaused(paused);
+}
+
+bool paused() {
+    return state().paused;
+}
+
+} // namespace platform
+
+void setLogOutput(int) {
+    // The game writes no log file; problems go to standard error.
+}
+
+void setWindowMode(int windowed) {
+    platform::state().windowed = windowed != 0;
+}
+
+void setDrawTarget(int) {
+    // Every draw goes to the back buffer, which is the only target there is.
+}

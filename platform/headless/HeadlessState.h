@@ -1,0 +1,36 @@
+// The state only the headless back end has: its back buffer, the fixed clock,
+// the keys a script holds, the frames presented and the hook that sees each,
+// and how far the sound states have been moved.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+struct HeadlessState {
+    SDL_Surface* surface = nullptr; // the back buffer itself
+    // The fixed clock in sixtieths of a millisecond, so that one frame is
+    // exactly 1000 units and 60 frames are exactly 1000 ms.
+    int64_t fixedSixtieths = 0;
+    bool realClock = false; // the machine's clock instead of the fixed one
+    bool keys[256] = {};
+    std::function<void(int)> frameHook;
+    int presentedFrames = 0;
+    // The clock reading up to which the sound states have been advanced.
+    int audioClock = 0;
+    // The renderer while drawing is switched off (see headless::setDrawing).
+    SDL_Renderer* parkedRenderer = nullptr;
+};
+
+HeadlessState& headlessState();
+
+// The clock the headless back end hands the platform (HeadlessClock.cpp): the
+// fixed clock, or the machine's when asked for.
+int64_t headlessMilliseconds();
+// Moves the sound states up to the clock's present reading.
+void advanceSoundToClock();
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// The state only the SDL back end has: the window, the texture the game draws
+// into, the focus, the player's key bindings, the game controllers, and the
+// keys that went down between two readings.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/sdl/Gamepads.h"
+#include "platform/sdl/KeyBindings.h"
+
+namespace platform {
+
+struct SdlState {
+    SDL_Window* window = nullptr;
+    SDL_Texture* backBuffer = nullptr; // the 640 x 480 render target
+    bool focused = true;
+    KeyBindings bindings; // read from keys.conf when the window opens
+    Gamepads pads;
+    bool pausedByFocus = false; // paused because the window lost the focus
+    // Keys that went down since the keyboard was last read, by scancode.
+    bool latched[SDL_NUM_SCANCODES] = {};
+};
+
+SdlState& sdlState();
+
+// Pauses or goes on as the player asks (Escape, a controller's Back button):
+// a pause asked for is not lifted when the window gets the focus back.
+void setPausedByPlayer(bool paused);
+
+// Keyboard (SdlKeyboard.cpp): notes a key that went down, so that the next
+// reading sees it held.
+void latchKey(SDL_Scancode scancode);
+
+} // namespace platform
