@@ -160,52 +160,36 @@ def tar_mire():
 
 
 def doorway(deep, mid, light, glow):
-    """An open doorway: an arch of glowing stone round a veil of light.
+    """An open doorway: a veil of light between two shimmering edges.
 
     Doors are two tiles wide and two high, and the map may be drawn over the
     wanderer, so the doorway is mostly see-through: a wanderer standing in it
-    stays in view whichever is drawn first. Each tile is framed on both sides
-    by a dark jamb with a bright line of light inside it, and under a lintel
-    whose corners curve down into the jambs; where tiles meet, the frames
-    make one arched doorway parted by a thin mullion and a transom, like a
-    gate of four arched lights. A keystone marks the top of each arch, and a
-    few upright streaks and motes of light drift through the opening.
+    stays in view whichever is drawn first. Both edges of a tile carry the
+    same broken line of light (where two tiles meet they make one thin
+    shimmering post), with a flicker that thins out into the opening, and a
+    few upright streaks and motes of light drift through it. The streaks wrap
+    round, so stacked tiles read as one tall door.
     """
     t = Tile()
     for y in range(32):
-        # the jambs: a line of light on the left, a broken one on the right
-        # with a flicker inside it, so that where two tiles meet the mullion
-        # is less than two pixels thick
-        t.put(0, y, glow if y % 4 == 0 else light)
-        if y % 2 == 0:
-            t.put(31, y, light if y % 4 == 0 else glow)
-        if y % 4 == 1:
-            t.put(30, y, mid)
-    for x in range(32):
-        # the lintel: dark stone over a line of light
-        t.put(x, 0, deep)
-        if 1 <= x <= 30:
-            t.put(x, 1, light)
-    # the arch's corners, curving from the lintel down into the jambs
-    for k, (x, y) in enumerate([(2, 2), (3, 2), (4, 2), (2, 3), (3, 3), (2, 4)]):
-        colour = deep if k in (0, 1, 3) else mid
-        t.put(x, y, colour)
-        t.put(31 - x, y, colour)
-    for x, y in [(5, 2), (2, 5), (4, 3), (3, 4)]:
-        t.put(x, y, light)
-        t.put(31 - x, y, light)
-    # the keystone at the crown of the arch
-    for x in (14, 15, 16, 17):
-        t.put(x, 0, glow)
-        t.put(x, 2, deep if x in (14, 17) else light)
-    t.put(15, 3, mid)
-    t.put(16, 3, mid)
+        # the edge: glow, shade, light and a gap, repeating down the door
+        edge = (glow, deep, light, None)[y % 4]
+        t.put(0, y, edge)
+        t.put(31, y, edge)
+        if y % 8 == 1:
+            t.put(1, y, light)
+        if y % 8 == 5:
+            t.put(30, y, light)
+        if y % 8 == 3:
+            t.put(2, y, mid)
+        if y % 8 == 7:
+            t.put(29, y, mid)
     # upright streaks of light rising through the opening: (x, top, length)
-    streaks = [(7, 8, 3), (11, 19, 2), (16, 11, 4), (20, 24, 3), (24, 14, 2)]
+    streaks = [(6, 3, 3), (10, 19, 2), (15, 9, 4), (19, 26, 3), (23, 14, 2), (25, 30, 2)]
     for x, top, length in streaks:
         for k in range(length):
             t.put(x, top + k, light if k == 0 else (mid if k < length - 1 else deep))
-    for x, y in [(9, 13), (13, 26), (18, 6), (22, 20)]:
+    for x, y in [(8, 12), (13, 28), (17, 2), (21, 20), (12, 6)]:
         t.put(x, y, "white")
     return t
 
