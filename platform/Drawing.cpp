@@ -1,10 +1,14 @@
-// Pictures and drawing. A picture is kept as one texture in which the pixels
-// of the colour key that was in force when it was loaded have their alpha
-// cleared (their colour stays). Drawn keyed it blends, so those pixels vanish;
-// drawn plain it is copied without blending, so every pixel shows as it is in
-// the file. Only a plain draw that blends (a fade) of a picture holding key
-// pixels needs a second, opaque texture: that one is made from the file when
-// it is first asked for. Frames cut from one file share the textures.
+// Pictures and drawing. A picture is read whole when it is loaded (so that a
+// missing or damaged file is named at once and its size is known), but its
+// texture is made when it is first drawn: a picture that a part of the game
+// never shows (the ending in the first segment, the last boss on the title)
+// takes no memory there. The texture is one for both ways of drawing: the
+// pixels of the colour key that was in force when the picture was loaded have
+// their alpha cleared (their colour stays). Drawn keyed it blends, so those
+// pixels vanish; drawn plain it is copied without blending, so every pixel
+// shows as it is in the file. Only a plain draw that blends (a fade) of a
+// picture holding key pixels needs a second, opaque texture, also made when
+// first asked for. Frames cut from one file share the textures.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -23,7 +27,9 @@ struct Sheet {
     SDL_Texture* keyed = nullptr; // key pixels with no alpha, every other pixel opaque
     SDL_Texture* plain = nullptr; // every pixel opaque; made only when needed
     bool keyPixels = false;       // whether any pixel had the key colour
+    bool keyedTried = false;      // whether making `keyed` was tried already
     bool plainTried = false;      // whether making `plain` was tried already
+    long keyColour = -1;          // the colour key in force when it was loaded
     std::string hostPath;         // where the picture was read from
     ~Sheet() {
         if (keyed != nullptr) SDL_DestroyTexture(keyed);
@@ -133,30 +139,43 @@ SDL_Texture* makeTexture(const Pixels& pixels) {
     return texture;
 }
 
-// Loads a picture file into a new sheet; -1 (and one line on standard error)
-// when it cannot be read.
+// Loads a picture file into a new sheet (its texture comes with its first
+// draw); -1 (and one line on standard error) when it cannot be read.
 int loadSheet(const char* path, int* width, int* height) {
     auto sheet = std::make_unique<Sheet>();
     sheet->hostPath = datapath::hostPath(path);
-    const long keyColour = (static_cast<long>(drawing.key.r) << 16) |
-                           (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
+    sheet->keyColour = (static_cast<long>(drawing.key.r) << 16) |
+                       (static_cast<long>(drawing.key.g) << 8) | drawing.key.b;
     Pixels pixels;
-    if (!readPixels(sheet->hostPath, keyColour, &pixels, &sheet->keyPixels)) {
+    if (!readPixels(sheet->hostPath, sheet->keyColour, &pixels, &sheet->keyPixels)) {
         datapath::reportMissing(sheet->hostPath);
         return -1;
     }
     if (platform::state().renderer == nullptr) return -1;
-    sheet->keyed = makeTexture(pixels);
-    if (sheet->keyed == nullptr) return -1;
     drawing.sheets.push_back(std::move(sheet));
     *width = pixels.w;
     *height = pixels.h;
     return static_cast<int>(drawing.sheets.size()) - 1;
 }
 
+// The sheet's texture, made from the file the first time it is drawn; nullptr
+// when the file can no longer be read.
+SDL_Texture* keyedTexture(Sheet& sheet) {
+    // With no renderer (drawing switched off) nothing can be made yet.
+    if (platform::state().renderer == nullptr) return nullptr;
+    if (!sheet.keyedTried) {
+        sheet.keyedTried = true;
+        Pixels pixels;
+        if (readPixels(sheet.hostPath, sheet.keyColour, &pixels, &sheet.keyPixels))
+            sheet.keyed = makeTexture(pixels);
+    }
+    return sheet.keyed;
+}
+
 // The opaque texture of a sheet whose key pixels must show, made from the file
 // the first time; nullptr when the file can no longer be read.
 SDL_Texture* plainTexture(Sheet& sheet) {
+    if (platform::state().renderer == nullptr) return nullptr;
     if (!sheet.plainTried) {
         sheet.plainTried = true;
         Pixels pixels;
@@ -179,7 +198,8 @@ SDL_Texture* prepare(int handle, int transparent, SDL_Rect* source) {
     if (image.sheet < 0 || image.source.w <= 0 || image.source.h <= 0) return nullptr;
     Sheet& sheet = *drawing.sheets[image.sheet];
     const bool blended = drawing.blendMode == 1;
-    SDL_Texture* texture = sheet.keyed;
+    SDL_Texture* texture = keyedTexture(sheet);
+    if (texture == nullptr) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (transparent == 0 && !blended) {
         // Copied as it is: the key pixels show in their own colour.

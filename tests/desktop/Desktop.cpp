@@ -243,6 +243,32 @@ void press(unsigned long window, const std::string& keys) {
     shell("timeout 5 xdotool key " + target + "--delay 0 " + keys + " 2>/dev/null");
 }
 
+Area pictureArea(int width, int height) {
+    Area area{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        area.w = height * 4 / 3;
+    } else {
+        area.h = width * 3 / 4;
+    }
+    area.x = (width - area.w) / 2;
+    area.y = (height - area.h) / 2;
+    return area;
+}
+
+std::string blackAround(const Picture& shot, const Area& a, int step) {
+    for (int y = 0; y < shot.height; y += step) {
+        for (int x = 0; x < shot.width; x += step) {
+            const bool inside = x >= a.x - 1 && x <= a.x + a.w && y >= a.y - 1 && y <= a.y + a.h;
+            if (!inside && shot.at(x, y) != 0) {
+                char text[80];
+                std::snprintf(text, sizeof text, "%06x, not black, at %d,%d", shot.at(x, y), x, y);
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
 std::string shotFolder() {
     char here[4096];
     const std::string root = getcwd(here, sizeof here) != nullptr ? here : ".";

@@ -51,6 +51,16 @@ struct Picture {
 // (named after `name`) for a person to look at.
 Picture grab(unsigned long window, const std::string& name);
 
+// The largest 4:3 area of a window, centred: where the game's picture belongs.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Area pictureArea(int width, int height);
+// "" when the grab is black all around the area (sampled every `step` pixels,
+// with a pixel's leeway at the area's edges for smoothing); otherwise where it
+// is not.
+std::string blackAround(const Picture& shot, const Area& area, int step);
+
 // The folder the pictures are kept in.
 std::string shotFolder();
 

@@ -186,23 +186,10 @@ TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
 // is that picture. `reference` is the picture grabbed at 640 x 480.
 std::string unlikeScaled(const desktop::Picture& shot, const desktop::Picture& reference) {
     if (shot.width <= 0) return "no picture could be read back";
-    int w = shot.width, h = shot.height;
-    if (w * 3 > h * 4) {
-        w = h * 4 / 3;
-    } else {
-        h = w * 3 / 4;
-    }
-    const int x0 = (shot.width - w) / 2;
-    const int y0 = (shot.height - h) / 2;
-    // Black around the area (a pixel's leeway at its edges for the smoothing).
-    for (int y = 0; y < shot.height; y += 3) {
-        for (int x = 0; x < shot.width; x += 3) {
-            const bool inside = x >= x0 - 1 && x <= x0 + w && y >= y0 - 1 && y <= y0 + h;
-            if (!inside && shot.at(x, y) != 0)
-                return "not black outside the picture at " + std::to_string(x) + "," +
-                       std::to_string(y);
-        }
-    }
+    const desktop::Area area = desktop::pictureArea(shot.width, shot.height);
+    const int x0 = area.x, y0 = area.y, w = area.w, h = area.h;
+    const std::string outside = desktop::blackAround(shot, area, 3);
+    if (!outside.empty()) return outside;
     // Inside, the middle of every second game pixel shows that pixel. Where
     // the enlargement is not whole the light smoothing may blend a pixel with
     // its neighbour, so a few may differ.

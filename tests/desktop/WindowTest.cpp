@@ -60,15 +60,8 @@ bool near(uint32_t a, uint32_t b) {
 // of it, centred, with black around it.
 std::string fault(const desktop::Picture& shot) {
     if (shot.width <= 0) return "no picture could be read back";
-    int w = shot.width;
-    int h = shot.height;
-    if (w * 3 > h * 4) {
-        w = h * 4 / 3;
-    } else {
-        h = w * 3 / 4;
-    }
-    const int x0 = (shot.width - w) / 2;
-    const int y0 = (shot.height - h) / 2;
+    const desktop::Area area = desktop::pictureArea(shot.width, shot.height);
+    const int x0 = area.x, y0 = area.y, w = area.w, h = area.h;
     char text[160];
     // Every quadrant's middle and its corners, a pixel in.
     for (int q = 0; q < 4; ++q) {
@@ -88,16 +81,7 @@ std::string fault(const desktop::Picture& shot) {
         }
     }
     // Black just outside the area, wherever there is an outside.
-    for (int y = 0; y < shot.height; y += 7) {
-        for (int x = 0; x < shot.width; x += 7) {
-            const bool inside = x >= x0 - 1 && x <= x0 + w && y >= y0 - 1 && y <= y0 + h;
-            if (!inside && shot.at(x, y) != 0) {
-                std::snprintf(text, sizeof text, "%06x, not black, at %d,%d", shot.at(x, y), x, y);
-                return text;
-            }
-        }
-    }
-    return "";
+    return desktop::blackAround(shot, area, 7);
 }
 
 class GameWindow : public ::testing::Test {
