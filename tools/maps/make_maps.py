@@ -384,7 +384,8 @@ def map3c():
     g.ground(1, 20, 15, 4)            # start (column 13)
     g.door(7, 15, DOOR5)              # back to 3b
     g.ground(21, 23, 14, 4)
-    g.ground(24, 38, 13, 3)           # under the wheel rings (rows 9-11)
+    g.ground(24, 38, 14, 2)           # under the wheel rings (rows 9-11), a row
+                                      # below them so a wanderer has room to hop
     g.ground(39, 39, 13, 3)
     g.ground(40, 55, 12, 3)           # turret bridge (columns 46 and 49)
     g.fill(40, 12, 55, 12, STEEL)
@@ -420,10 +421,11 @@ def map4a():
     """The silent descent, the last and hardest run: pits a full jump wide
     over the void, spike beds under low iron, tar before the jumps, cracked
     walls to shoot through, and the last beetle pacing a spiked trench under
-    an iron lid, a cracked wall at its end: it must be met from a narrow
-    brink and shot while the wall is opened. Then a spike field under iron
-    and the door to the Marrow Beast. A sealed alcove above the start holds
-    a last safe ledge."""
+    an iron lid, a cracked wall at its end: it must be waited for on a
+    foothold one tile wide between spikes and the drop, then passed in the
+    only shaft tall enough to jump it, or shot. Then a spike field under
+    iron and the door to the Marrow Beast. A sealed alcove above the start
+    holds a last safe ledge."""
     g = Grid(*SIZES["4a"])
     g.fill(0, 0, 0, g.rows - 1, WALL)
     g.fill(g.columns - 1, 0, g.columns - 1, g.rows - 1, WALL)
@@ -453,19 +455,24 @@ def map4a():
     g.island(67, 74, 15, 4)
     g.fill(69, 14, 72, 14, MIRE)
     g.island(78, 81, 15, 2)
-    # The brink: tar, then a spike bed to hop onto a narrow foothold over
-    # the trench.
+    g.fill(78, 14, 78, 14, SPIKES)    # the landing edge: jump long
+    # The brink: spikes at its edge, tar, then a spike bed three wide to
+    # hop, under iron, onto a foothold one tile wide over the trench. There
+    # the wanderer waits for the beetle with spikes behind and the drop in
+    # front: every step or hop the wrong way hurts.
     g.island(84, 93, 15, 3)
+    g.fill(84, 14, 84, 14, SPIKES)
     g.fill(85, 14, 87, 14, MIRE)
-    g.fill(90, 14, 91, 14, SPIKES)
+    g.fill(90, 14, 92, 14, SPIKES)
     g.fill(88, 2, 93, 9, STEEL)
     # The trench: the beetle paces a sunken floor under an iron lid too low
-    # to jump it, with spikes in the floor (one under the drop from the
-    # brink; the beetle walks over spikes, the wanderer must hop them), up
-    # to the cracked wall it turns at. There is no way past the beetle but
-    # to shoot it, and the wall behind it must be shot open too.
+    # to jump it, up to the cracked wall it turns at. Only in the shaft under
+    # the brink is there room to jump the beetle; elsewhere it must be shot.
+    # Every other tile of the floor is spikes (the beetle walks over them,
+    # the wanderer must hop them under the lid), and the wall must be shot
+    # open to leave.
     g.ground(94, 108, 17, 3)
-    for c in (94, 97, 101):
+    for c in (94, 96, 98, 100, 102):
         g.fill(c, 17, c, 17, SPIKES)
     g.fill(94, 2, 95, 12, STEEL)
     g.fill(96, 2, 106, 14, STEEL)
