@@ -45,6 +45,13 @@ void stop(pid_t& pid) {
     _exit(1);
 }
 
+// Where the display server of this test program writes its messages (named
+// after the test program, not the server).
+const std::string& serverLog() {
+    static const std::string path = "/tmp/duskmarrow-xvfb-" + std::to_string(getpid()) + ".log";
+    return path;
+}
+
 class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -72,15 +79,17 @@ class Environment : public ::testing::Environment {
         // Servers started at the same moment may pick the same number, and
         // the loser dies ("Cannot write display number"): start it again, a
         // moment later.
+        serverLog();
         bool up = false;
-        for (int attempt = 0; attempt < 6 && !up; ++attempt) {
+        for (int attempt = 0; attempt < 12 && !up; ++attempt) {
             up = startServer();
             if (!up) {
                 stop(server);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100 + 97 * (getpid() % 7)));
             }
         }
-        if (!up) noDisplay("Xvfb would not start");
+        if (!up)
+            noDisplay("Xvfb would not start; what it said last:\n" + shell("cat " + serverLog()));
         mkdir(shotFolder().c_str(), 0755);
     }
 
@@ -99,9 +108,11 @@ class Environment : public ::testing::Environment {
         if (server == 0) {
             close(ready[0]);
             dup2(ready[1], 3);
+            // What the server says goes to a file, to be shown if it fails.
             const int quiet = open("/dev/null", O_WRONLY);
+            const int log = open(serverLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(quiet, 1);
-            dup2(quiet, 2);
+            dup2(log >= 0 ? log : quiet, 2);
             execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten",
                    "tcp", static_cast<char*>(nullptr));
             _exit(127);
@@ -129,6 +140,7 @@ class Environment : public ::testing::Environment {
     void TearDown() override {
         stop(manager);
         stop(server);
+        unlink(serverLog().c_str());
     }
 };
 
