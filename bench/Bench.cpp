@@ -36,6 +36,7 @@
 
 #include "app/Main.h"
 #include "bench/Measure.h"
+#include "stages/Stage.h"
 
 namespace {
 
@@ -47,11 +48,15 @@ struct Segment {
     int scene;
 };
 
-const Segment kSegments[] = {
-    {"1a", SCENE_STAGE1A}, {"1b", SCENE_STAGE1B}, {"1c", SCENE_STAGE1C}, {"2a", SCENE_STAGE2A},
-    {"2b", SCENE_STAGE2B}, {"2c", SCENE_STAGE2C}, {"3a", SCENE_STAGE3A}, {"3b", SCENE_STAGE3B},
-    {"3c", SCENE_STAGE3C}, {"3d", SCENE_STAGE3D}, {"4a", SCENE_STAGE4A}, {"4b", SCENE_STAGE4B},
-};
+// The twelve segments, each by the scene of its first entry.
+std::vector<Segment> segments() {
+    std::vector<Segment> all;
+    for (int id = 0; id < kStageCount; ++id) {
+        const StageId stage = static_cast<StageId>(id);
+        all.push_back({stageName(stage), stageRules(stage).restartScene});
+    }
+    return all;
+}
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
@@ -384,7 +389,7 @@ class Driver {
         const Memory title = medianOf(titleRuns);
         Memory largest;
         const char* largestName = "";
-        for (const Segment& segment : kSegments) {
+        for (const Segment& segment : segments()) {
             const Run run = runProcess(
                 {folder_ + "/duskmarrow-bench", "memory", std::to_string(segment.scene), "600"},
                 windowEnv());
@@ -441,7 +446,7 @@ class Driver {
             double worstRatio = 0;
             std::string renderer;
             const char* worstSegment = "";
-            for (const Segment& segment : kSegments) {
+            for (const Segment& segment : segments()) {
                 const Run run =
                     runProcess({folder_ + mode.program, "frames", mode.arg,
                                 std::to_string(segment.scene), std::to_string(options_.frames)},

@@ -23,34 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
+
 namespace {
 
 const char* const kMissingLine = "cannot read data file ";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string repositoryRoot() {
-    char here[4096];
-    return getcwd(here, sizeof here) != nullptr ? here : ".";
-}
-
-// The programs of this build lie beside this test program.
-std::string builtProgram(const std::string& name) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return name;
-    const std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
+using testfiles::builtProgram;
+using testfiles::readFile;
+using testfiles::repositoryRoot;
+using testfiles::writeFile;
 
 // The files of the game's data folder, by name.
 std::vector<std::string> dataFiles() {
@@ -138,14 +120,11 @@ class Scratch : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(access(builtProgram("duskmarrow-headless").c_str(), X_OK), 0)
             << "build duskmarrow-headless first";
-        char path[] = "/tmp/duskmarrow-baddata-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow-baddata");
+        ASSERT_NE(dir, "");
         writeFile(dir + "/play.txt", playScript(dir));
     }
-    void TearDown() override {
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE();
-    }
+    void TearDown() override { EXPECT_TRUE(testfiles::removeFolder(dir)); }
 
     // Runs the game in the folder with the keys of playScript, for 300 frames.
     Outcome play(const std::string& folder, const std::string& program,

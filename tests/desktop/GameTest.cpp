@@ -14,35 +14,24 @@
 #include <string>
 
 #include "Desktop.h"
+#include "support/Files.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string builtProgram(const std::string& name) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
+using testfiles::builtProgram;
+using testfiles::readFile;
 
 // A scratch folder per test.
 class Game : public ::testing::Test {
   protected:
     void SetUp() override {
         desktop::useWindowManager();
-        char path[] = "/tmp/duskmarrow desktop-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow desktop");
+        ASSERT_NE(dir, "");
     }
     void TearDown() override {
         if (pid > 0) desktop::finish(pid, 0);
-        desktop::shell("rm -rf '" + dir + "'");
+        testfiles::removeFolder(dir);
     }
 
     // Starts the program from the folder, its standard error kept in err.txt.

@@ -12,15 +12,11 @@
 #include <string>
 
 #include "Desktop.h"
+#include "support/Files.h"
 
 namespace {
 
-std::string buildTree() {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return path.substr(0, path.rfind('/'));
-}
+using testfiles::buildFolder;
 
 bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
@@ -30,14 +26,13 @@ class Install : public ::testing::Test {
   protected:
     void SetUp() override {
         desktop::useWindowManager();
-        char path[] = "/tmp/duskmarrow install-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow install");
+        ASSERT_NE(dir, "");
         prefix = dir + "/game prefix";
     }
     void TearDown() override {
         if (pid > 0) desktop::finish(pid, 0);
-        desktop::shell("rm -rf '" + dir + "'");
+        testfiles::removeFolder(dir);
     }
     std::string dir, prefix;
     pid_t pid = 0;
@@ -46,7 +41,7 @@ class Install : public ::testing::Test {
 TEST_F(Install, TheInstalledGameFindsItsDataFromAnotherFolder) {
     int status = -1;
     const std::string log = desktop::shell(
-        "cmake --install '" + buildTree() + "' --prefix '" + prefix + "' 2>&1", &status);
+        "cmake --install '" + buildFolder() + "' --prefix '" + prefix + "' 2>&1", &status);
     ASSERT_EQ(status, 0) << log;
 
     const std::string share = prefix + "/share";

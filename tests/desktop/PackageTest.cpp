@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Desktop.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -19,13 +20,12 @@ class Package : public ::testing::Test {
   protected:
     void SetUp() override {
         desktop::useWindowManager();
-        char path[] = "/tmp/duskmarrow package-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow package");
+        ASSERT_NE(dir, "");
     }
     void TearDown() override {
         if (pid > 0) desktop::finish(pid, 0);
-        desktop::shell("rm -rf '" + dir + "'");
+        testfiles::removeFolder(dir);
     }
     std::string dir;
     pid_t pid = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LevelCheck.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -92,14 +93,10 @@ class Script {
 class DoorWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        char dir[] = "/tmp/duskmarrow-doorwalk-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = testfiles::makeScratchFolder("duskmarrow-doorwalk");
+        ASSERT_NE(dir_, "");
     }
-    void TearDown() override {
-        const std::string command = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { EXPECT_TRUE(testfiles::removeFolder(dir_)); }
 
     // Runs the game from the title with the script plus state dumps in the
     // frames from..to; returns the states by frame.

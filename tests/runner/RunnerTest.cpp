@@ -13,32 +13,17 @@
 #include <vector>
 
 #include "Json.h"
+#include "support/Files.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::readFile;
+using testfiles::repositoryRoot;
+using testfiles::writeFile;
 
 // The runner is built into the same folder as this test program.
 std::string runnerPath() {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "duskmarrow-headless";
-    std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "duskmarrow-headless";
-}
-
-std::string repositoryRoot() {
-    char here[4096];
-    return getcwd(here, sizeof here) != nullptr ? here : ".";
+    return testfiles::builtProgram("duskmarrow-headless");
 }
 
 // Sanitizer builds of the programs report leaks inside system libraries that
@@ -60,13 +45,10 @@ class Runner : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(access(runnerPath().c_str(), X_OK), 0)
             << "build duskmarrow-headless first: " << runnerPath();
-        char path[] = "/tmp/duskmarrow-runner-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow-runner");
+        ASSERT_NE(dir, "");
     }
-    void TearDown() override {
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE();
-    }
+    void TearDown() override { EXPECT_TRUE(testfiles::removeFolder(dir)); }
 
     // Runs the runner with the arguments (already quoted where needed) from
     // the given folder (the repository root by default).

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "LevelCheck.h"
+#include "stages/Stage.h"
 #include "tools/bot/CreationOrder.h"
 
 namespace bot {
@@ -19,8 +20,6 @@ const GuidePath* Guides::path(const std::string& segment, int entry, int door) c
 }
 
 namespace {
-
-const char* const kSegments[] = {"1a", "1b", "2a", "2b", "3a", "3b", "3c", "4a"};
 
 // A fingerprint of the twelve map files and the search's grid.
 std::string fingerprint(double step) {
@@ -134,7 +133,10 @@ bool Guides::load(const std::string& cacheFile, double step, std::string& error)
     }
     std::fprintf(out, "%s\n", want.c_str());
     std::fflush(out);
-    for (const char* name : kSegments) {
+    // The segments the guides are for: every one but the boss rooms.
+    for (int id = 0; id < kStageCount; ++id) {
+        if (stageRules(static_cast<StageId>(id)).bossRoom) continue;
+        const char* name = stageName(static_cast<StageId>(id));
         std::fprintf(stderr, "duskmarrow-bot:   segment %s\n", name);
         // One child per segment: the search's tables go with it.
         const pid_t child = fork();

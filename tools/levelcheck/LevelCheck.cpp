@@ -102,13 +102,13 @@ class Checker {
         for (int c = c0; c <= c1; ++c) {
             if (tiles_.solid(c, row))
                 fail(what + " clear of solid tiles", {c, row}, "stands inside a solid tile");
-            if (tiles_.at(c, row) == 3)
+            if (tiles_.at(c, row) == TILE_SPIKES)
                 fail(what + " clear of solid tiles", {c, row}, "stands in spikes");
         }
         int floors = 0;
         for (int c = c0; c <= c1; ++c) {
             const int below = tiles_.at(c, row + 1);
-            if (wholeFloor ? below != 0 : isSolidCode(below)) {
+            if (wholeFloor ? below != TILE_EMPTY : isSolidCode(below)) {
                 ++floors;
             } else if (wholeFloor) {
                 fail(what + " on a floor", {c, row + 1}, "nothing under its feet");
@@ -142,7 +142,8 @@ class Checker {
             const int row = static_cast<int>(w.y) / 32;
             const auto [c0, c1] = columnsOf(bodyX, bodyWidth);
             auto open = [&](int c) {
-                return tiles_.inside(c, row) && !tiles_.solid(c, row) && tiles_.at(c, row + 1) != 0;
+                return tiles_.inside(c, row) && !tiles_.solid(c, row) &&
+                       tiles_.at(c, row + 1) != TILE_EMPTY;
             };
             int left = c0, right = c1;
             while (open(left - 1))
@@ -167,7 +168,9 @@ class Checker {
                 fail("lane of " + name + " on a tile row", {c0, row}, "y is not a multiple of 32");
                 continue;
             }
-            auto wall = [&](int c) { return tiles_.solid(c, row) || tiles_.at(c, row) == 9; };
+            auto wall = [&](int c) {
+                return tiles_.solid(c, row) || tiles_.at(c, row) == TILE_BARRIER;
+            };
             bool blocked = false;
             for (int c = c0; c <= c1; ++c) {
                 if (wall(c)) {
@@ -193,7 +196,7 @@ class Checker {
             // all along, or it would pace in the air.
             if (e.kind == LaneKind::SwordMan) {
                 for (int c = std::max(left, 0); c <= right; ++c) {
-                    if (tiles_.at(c, row + 1) == 0) {
+                    if (tiles_.at(c, row + 1) == TILE_EMPTY) {
                         fail("lane of " + name + " has a floor", {c, row + 1},
                              "a gap under the lane");
                         break;
@@ -255,7 +258,7 @@ class Checker {
         for (int c = 0; c < segment_.columns; ++c) {
             for (int r = 0; r < segment_.rows; ++r) {
                 const int code = tiles_.at(c, r);
-                if ((code != 5 && code != 6) || seen[c][r]) continue;
+                if ((code != TILE_DOOR5 && code != TILE_DOOR6) || seen[c][r]) continue;
                 // One doorway: the cells of this code joined side by side.
                 std::vector<Cell> cells;
                 std::vector<Cell> stack{{c, r}};

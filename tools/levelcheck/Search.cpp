@@ -203,7 +203,7 @@ bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
                     hit = true;
                     nearColumn = s.facingRight ? std::min(nearColumn, c) : std::max(nearColumn, c);
                 }
-                if (code == 2) breaks = true;
+                if (code == TILE_BREAKABLE) breaks = true;
             }
         }
         if (hit) {
