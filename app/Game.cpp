@@ -16,7 +16,15 @@ Game::Game() {
     setDrawTarget(-2);
 
     createServices();
-    delete new Main();
+    // The scene loop runs again when the player leaves the title for a replay
+    // or a game to continue, and at the title again after a replay.
+    Main::Start start = Main::startOverride;
+    for (bool first = true;; first = false) {
+        const int next = nextStart(&start.scene, &start.lives, &start.life);
+        if (next == 0 && !first) break;
+        if (next == 2) obj.services.input->refresh();
+        delete new Main(start);
+    }
 
     // Freeing a service only returns its memory; handles go with platformEnd.
     delete obj.services.file;

@@ -56,6 +56,7 @@ class Main {
 
   private:
     void runSceneLoop();
+    void playScenes();
     // Plays the 40-frame wipe; false when the window was closed during it.
     bool wipe();
     void showEnding();

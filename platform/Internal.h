@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/State.h"
 
@@ -45,6 +46,24 @@ void resetClockHold();
 // it for good.
 void holdClock(bool held);
 void seedGenerator(uint32_t seed);
+// Where the generator behind randomInt stands: its seed and the numbers drawn
+// since; setting it puts the generator back exactly there.
+struct GeneratorState {
+    uint32_t seed = 0;
+    uint64_t draws = 0;
+};
+GeneratorState generatorState();
+void setGeneratorState(const GeneratorState& state);
+// A copy of the C library generator's state (empty where the library gives no
+// way to copy it), and putting one back; false if it cannot be.
+std::vector<uint8_t> libraryRandomState();
+bool setLibraryRandomState(const std::vector<uint8_t>& state);
+// The frame clock: while on, nowMilliseconds answers the last reading taken
+// (takeClockReading, after each frame shown) or given (setClockReading, by a
+// replay) instead of reading the clock each time.
+void setFrameClock(bool on);
+void takeClockReading();
+void setClockReading(int milliseconds);
 
 // Pause (State.cpp): holds the clock and the sound; false lets the game go on.
 // The SDL back end also holds the frame and shows the picture dimmed.

@@ -2,8 +2,19 @@
 
 #include "app/Obj.h"
 #include "stages/Stage.h"
+#include "world/WorldMemory.h"
 
-All::All() { obj.objectRegistry.insert(this); }
+void* All::operator new(std::size_t size) {
+    return WorldMemory::allocate(size);
+}
+
+void All::operator delete(void* block) {
+    WorldMemory::release(block);
+}
+
+All::All() {
+    obj.objectRegistry.insert(this);
+}
 
 All::~All() {
     Stage* stage = obj.currentStage;

@@ -8,6 +8,7 @@
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/sdl/SdlState.h"
 
 namespace platform {
@@ -34,4 +35,6 @@ void readKeyboard(unsigned char* buffer) {
     }
     std::fill(std::begin(s.latched), std::end(s.latched), false);
     s.pads.addHeldKeys(buffer);
+    // Recorded, or replaced by a replay's keys.
+    ReplayDeck::instance().keysRead(buffer);
 }

@@ -17,6 +17,7 @@
 #include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/sdl/SdlState.h"
 
 namespace platform {
@@ -293,6 +294,23 @@ void setWindowTitle(const char* title) {
     if (sdlState().window != nullptr) SDL_SetWindowTitle(sdlState().window, state().title.c_str());
 }
 
+namespace {
+
+// Frames run four times as fast so far (a replay watched with a key held).
+int fastFrames = 0;
+
+// Any key but Escape (which pauses) held down.
+bool anyKeyHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (keys[scancode] != 0 && scancode != SDL_SCANCODE_ESCAPE) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int platformInit() {
     platform::State& s = state();
     if (s.started) return 0;
@@ -307,6 +325,9 @@ int platformInit() {
         static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ static_cast<uint64_t>(time(nullptr))));
     platform::startServices();
     audioStartDevice();
+    // The clock is read once a frame, and every game is recorded and kept.
+    platform::setFrameClock(true);
+    ReplayDeck::instance().reset(true);
     s.started = true;
     pacer->restart();
     return 0;
@@ -331,14 +352,23 @@ int processMessages() {
         waited = true;
     }
     if (waited && pacer) pacer->restart();
-    return s.closed ? -1 : 0;
+    return ReplayDeck::instance().messagesRead(s.closed);
 }
 
 void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
     platform::textFrameDone();
-    pacer->frameDone();
+    // A replay is watched four times as fast while a key is held: only every
+    // fourth frame is shown and waited for.
+    const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
+    if (!fast || ++fastFrames % 4 == 0) pacer->frameDone();
+    if (!fast && fastFrames != 0) {
+        fastFrames = 0;
+        pacer->restart();
+    }
+    platform::takeClockReading();
+    ReplayDeck::instance().frameShown();
 }
 
 void platformEnd() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MapCheck.h"
+#include "ReplayCheck.h"
 #include "ScriptCheck.h"
 
 namespace {
@@ -51,6 +52,10 @@ TEST(FuzzCorpus, MapReader) {
 
 TEST(FuzzCorpus, ScriptReader) {
     replay("script", checkScriptInput);
+}
+
+TEST(FuzzCorpus, ReplayReader) {
+    replay("replay", checkReplayInput);
 }
 
 } // namespace
