@@ -34,9 +34,6 @@ using platform::state;
 
 namespace {
 
-// ---- The frame schedule (see FramePacer.h) ----
-std::unique_ptr<FramePacer> pacer;
-
 void showBackBuffer();
 
 void fail(const char* what) {
@@ -196,8 +193,8 @@ void startWindow() {
     display.now = FramePacer::machineNow;
     display.sleepUntil = FramePacer::machineSleepUntil;
     display.present = showBackBuffer;
-    pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
-                                         refresh);
+    sdl.pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+                                             refresh);
 }
 
 // The back buffer blown up by a whole factor with square pixels, for scales
@@ -318,6 +315,8 @@ int platformInit() {
     s.paused = false;
     sdlState().focused = true;
     sdlState().pausedByFocus = false;
+    sdlState().readSincePump = true;
+    platform::dropLatchedKeys();
     startWindow();
     platform::setClockSource(platform::machineMilliseconds);
     // Every run differs: the generator is seeded from the clock.
@@ -329,13 +328,20 @@ int platformInit() {
     platform::setFrameClock(true);
     ReplayDeck::instance().reset(true);
     s.started = true;
-    pacer->restart();
+    sdlState().pacer->restart();
     return 0;
 }
 
 int processMessages() {
     platform::State& s = state();
     if (!s.started) return s.closed ? -1 : 0;
+    // A tap between two readings of the keyboard is kept for the next reading;
+    // messages pumped with no reading after them (the game pumps them through
+    // its wipes without reading the keyboard) drop what they kept, so that a
+    // tap during a wipe is not seen afterwards as a fresh press.
+    platform::SdlState& sdl = sdlState();
+    if (!sdl.readSincePump) platform::dropLatchedKeys();
+    sdl.readSincePump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
@@ -351,7 +357,11 @@ int processMessages() {
         }
         waited = true;
     }
-    if (waited && pacer) pacer->restart();
+    if (waited) {
+        // Taps made while paused are not seen; keys still held are.
+        platform::dropLatchedKeys();
+        if (sdl.pacer) sdl.pacer->restart();
+    }
     return ReplayDeck::instance().messagesRead(s.closed);
 }
 
@@ -361,11 +371,12 @@ void presentFrame() {
     platform::textFrameDone();
     // A replay is watched four times as fast while a key is held: only every
     // fourth frame is shown and waited for.
+    FramePacer& pacer = *sdlState().pacer;
     const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
-    if (!fast || ++fastFrames % 4 == 0) pacer->frameDone();
+    if (!fast || ++fastFrames % 4 == 0) pacer.frameDone();
     if (!fast && fastFrames != 0) {
         fastFrames = 0;
-        pacer->restart();
+        pacer.restart();
     }
     platform::takeClockReading();
     ReplayDeck::instance().frameShown();
@@ -380,7 +391,7 @@ void platformEnd() {
     audioShutdown();
     platform::stopServices();
     dropEnlargedBackBuffer();
-    pacer.reset();
+    sdl.pacer.reset();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
