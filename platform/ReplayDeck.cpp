@@ -1,5 +1,6 @@
 #include "platform/ReplayDeck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -172,6 +173,56 @@ bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& e
     // A scene running now (the title) is asked to end.
     leave_ = platform::state().started;
     return true;
+}
+
+std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
+    std::vector<Kept> list;
+    const uint64_t checksum = dataChecksum();
+    const std::vector<std::string> files = SaveFolder::replayFiles();
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        Kept kept;
+        kept.path = *file;
+        std::string bytes;
+        ReplayFile replay;
+        if (!SaveFolder::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+            if (kept.reason.empty()) kept.reason = "cannot be read";
+            // The name still tells when.
+            const std::string name = file->substr(file->rfind('/') + 1);
+            if (name.size() >= 16) {
+                std::string time = name.substr(11, 5);
+                std::replace(time.begin(), time.end(), '-', ':');
+                kept.date = name.substr(0, 10) + " " + time;
+            }
+            list.push_back(kept);
+            continue;
+        }
+        const time_t when = static_cast<time_t>(replay.date);
+        struct tm local;
+        localtime_r(&when, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+        kept.date = stamp;
+        kept.segment = segmentName(replay.reachedScene);
+        const uint64_t seconds = replay.milliseconds() / 1000;
+        char length[32];
+        std::snprintf(length, sizeof length, "%llu:%02llu",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60));
+        kept.length = length;
+        kept.playable = replay.fitsData(checksum, kept.reason);
+        list.push_back(kept);
+    }
+    return list;
+}
+
+bool ReplayDeck::playKept(const std::string& path, std::string& error) {
+    std::string bytes;
+    ReplayFile replay;
+    if (!SaveFolder::readWhole(path, bytes)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return replay.decode(bytes, error) && play(replay, true, error);
 }
 
 bool ReplayDeck::continueGame() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ReplayFile.h"
 
@@ -61,6 +62,21 @@ class ReplayDeck {
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
+
+    // A replay kept in the save folder, as the title's list shows it.
+    struct Kept {
+        std::string path;
+        std::string date;    // "2026-12-15 18:14"
+        std::string segment; // the segment reached: "2b", "ending"
+        std::string length;  // "3:07", pauses left out
+        bool playable = false;
+        std::string reason; // why it cannot be played
+    };
+    // The kept replays, newest first.
+    static std::vector<Kept> keptReplays();
+    // Plays a kept replay in the window, the title following it; false with
+    // the reason when it cannot be played.
+    bool playKept(const std::string& path, std::string& error);
 
     // The game to continue kept in the save folder, if any.
     static bool readContinue(Start& start);

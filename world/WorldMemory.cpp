@@ -1,6 +1,8 @@
 #include "world/WorldMemory.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -25,15 +27,21 @@
 
 namespace {
 
-constexpr std::size_t kReserved = std::size_t{4} << 30; // address space, touched as used
+#if defined(__EMSCRIPTEN__)
+// The browser's memory is all real: a little, which a segment's objects never
+// come near filling (the whole route's busiest segment uses under 10 KiB).
+constexpr std::size_t kReserved = std::size_t{16} << 20;
+#else
+constexpr std::size_t kReserved = std::size_t{1} << 30; // address space, touched as used
+#endif
 constexpr std::size_t kGrain = 16;
 // Under AddressSanitizer a poisoned gap after every block catches overflows;
 // freed blocks stay poisoned until the reservation is used again.
 constexpr std::size_t kGuard = WORLD_MEMORY_ASAN ? 16 : 0;
 
 struct Header {
-    std::size_t size;
-    std::size_t spare;
+    std::uint64_t size;
+    std::uint64_t spare;
 };
 static_assert(sizeof(Header) == kGrain, "the header keeps blocks aligned");
 
@@ -49,20 +57,29 @@ void showToLeakChecker() {
 }
 #endif
 
+// The reservation, made at the first world object; null when none could be
+// made (world objects then come from the usual allocator).
 char* reservation() {
-    if (base == nullptr) {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+#if defined(__EMSCRIPTEN__)
+        base = static_cast<char*>(std::malloc(kReserved));
+#else
         void* p = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) {
-            std::fputs("duskmarrow: cannot reserve memory for the world\n", stderr);
-            std::abort();
-        }
-        base = static_cast<char*>(p);
+        base = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+#endif
 #if WORLD_MEMORY_ASAN
-        std::atexit(showToLeakChecker);
+        if (base != nullptr) std::atexit(showToLeakChecker);
 #endif
     }
     return base;
+}
+
+bool inReservation(const void* block) {
+    const char* at = static_cast<const char*>(block);
+    return base != nullptr && at >= base && at < base + kReserved;
 }
 
 } // namespace
@@ -71,7 +88,9 @@ void* WorldMemory::allocate(std::size_t size) {
     char* start = reservation();
     if (live == 0 && used != 0) {
         // Nothing alive: start again from the beginning, and give the pages back.
+#if !defined(__EMSCRIPTEN__)
         madvise(start, used, MADV_DONTNEED);
+#endif
 #if WORLD_MEMORY_ASAN
         ASAN_POISON_MEMORY_REGION(start, used);
 #endif
@@ -79,7 +98,8 @@ void* WorldMemory::allocate(std::size_t size) {
     }
     const std::size_t body = (size + kGrain - 1) / kGrain * kGrain;
     const std::size_t total = sizeof(Header) + body + kGuard;
-    if (used + total > kReserved) throw std::bad_alloc();
+    // Without room the object still gets memory, only not in creation order.
+    if (start == nullptr || used + total > kReserved) return ::operator new(size);
     Header* header = reinterpret_cast<Header*>(start + used);
 #if WORLD_MEMORY_ASAN
     ASAN_UNPOISON_MEMORY_REGION(header, sizeof(Header) + size);
@@ -93,8 +113,12 @@ void* WorldMemory::allocate(std::size_t size) {
 
 void WorldMemory::release(void* block) {
     if (block == nullptr) return;
-    Header* header = static_cast<Header*>(block) - 1;
+    if (!inReservation(block)) {
+        ::operator delete(block);
+        return;
+    }
 #if WORLD_MEMORY_ASAN
+    Header* header = static_cast<Header*>(block) - 1;
     ASAN_POISON_MEMORY_REGION(header, sizeof(Header) + header->size);
 #endif
     --live;

@@ -132,6 +132,26 @@ TEST_F(KeptGames, OnlyTheNewestTwentyReplaysAreKept) {
     EXPECT_TRUE(std::ifstream(dir + "/duskmarrow/replays/notes.txt").good());
 }
 
+TEST_F(KeptGames, TheListShowsDateSegmentAndLengthAndNamesWhatCannotBePlayed) {
+    play(at(SCENE_STAGE3C, 3, 3), 250, [](int) {});
+    std::ofstream(dir + "/duskmarrow/replays/2026-12-01_09-30-00_4b.dmreplay") << "damaged";
+    const auto list = ReplayDeck::keptReplays();
+    ASSERT_EQ(list.size(), 2u);
+    const ReplayDeck::Kept& game = list[0];
+    EXPECT_EQ(game.path, ReplayDeck::instance().lastKept()) << "newest first";
+    EXPECT_EQ(game.segment, "3c");
+    EXPECT_EQ(game.length, "0:04") << "250 frames";
+    EXPECT_EQ(game.date.size(), 16u) << game.date;
+    EXPECT_TRUE(game.playable) << game.reason;
+    const ReplayDeck::Kept& damaged = list[1];
+    EXPECT_EQ(damaged.date, "2026-12-01 09:30");
+    EXPECT_FALSE(damaged.playable);
+    EXPECT_NE(damaged.reason.find("not a Duskmarrow replay"), std::string::npos) << damaged.reason;
+    std::string error;
+    EXPECT_FALSE(ReplayDeck::instance().playKept(damaged.path, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST_F(KeptGames, AFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     // The save folder's place is taken by a plain file.
     std::ofstream(dir + "/duskmarrow") << "in the way";
