@@ -2,7 +2,8 @@
 # Installs the Debian packages the game needs, when any is missing: through
 # apt-get as root, otherwise through sudo.
 #   bash tools/setup.sh play   what building and playing need
-#   bash tools/setup.sh        that, and what the tests and tools need
+#   bash tools/setup.sh deb    that, and what making the Debian package needs
+#   bash tools/setup.sh        all that, and what the tests and tools need
 set -euo pipefail
 
 play_packages=(
@@ -15,12 +16,17 @@ test_packages=(
   # Real windows for the desktop tests: a virtual display, a window manager,
   # keys and window moves, screen grabs, and the launcher and metainfo checks.
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+  # The Debian package: its dependencies computed, then checked.
+  lintian
 )
+deb_packages=(dpkg-dev)
 
 packages=("${play_packages[@]}")
-if [ "${1:-all}" != play ]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-all}" in
+  play) ;;
+  deb) packages+=("${deb_packages[@]}") ;;
+  *) packages+=("${deb_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,14 @@ phase "build"
 DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5
 phase "fuzz"
 
+# The Debian package, made here so that its test (tests/desktop/PackageTest)
+# only checks it; a failure here is left for that test to report.
+mkdir -p build
+if ! bash tools/deb/make-deb.sh >build/make-deb.log 2>&1; then
+  echo "test.sh: making the Debian package failed (build/make-deb.log); its test will fail"
+fi
+phase "package"
+
 # Last, so that the run ends with the test summary (CTest gives its own time).
 # The tests' environment (no display, dummy sound driver, sanitizer options)
 # comes with each test.

@@ -5,17 +5,31 @@
 #include "app/Obj.h"
 #include "stages/Stage.h"
 
+// A world coordinate (or a distance) as a whole number: truncated toward zero,
+// and held within 2^30 either way. Nothing the game does reaches that far, but
+// on a map with an open edge a drip or a sonic boom flies on for as long as the
+// segment runs, and after about 65,000 frames a drip passes what an int holds.
+// Held there, it still lies far beyond every screen and every map, with room
+// left to add a picture's size without overflow.
+inline int wholeCoordinate(double v) {
+    constexpr double kLimit = 1 << 30;
+    if (v >= kLimit) return 1 << 30;
+    if (v <= -kLimit) return -(1 << 30);
+    if (v != v) return 0; // not a number
+    return static_cast<int>(v);
+}
+
 // Screen position of a world point: the running stage's view subtracted, then
 // truncated toward zero (a point 0.7 pixels left of the view's edge lands on
 // column 0, like one 0.7 pixels right of it). With no stage running the view
 // stands at the origin.
 inline int screenX(double px) {
     const Stage* stage = obj.currentStage;
-    return static_cast<int>(px - (stage != nullptr ? stage->viewX : 0.0));
+    return wholeCoordinate(px - (stage != nullptr ? stage->viewX : 0.0));
 }
 inline int screenY(double py) {
     const Stage* stage = obj.currentStage;
-    return static_cast<int>(py - (stage != nullptr ? stage->viewY : 0.0));
+    return wholeCoordinate(py - (stage != nullptr ? stage->viewY : 0.0));
 }
 
 // Two boxes overlap when each starts before the other ends, on both axes, all

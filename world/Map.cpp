@@ -20,17 +20,18 @@ int codeOfByte(int byte) {
 // The cells under a box: rows and columns from the truncated top-left corner to
 // the cell holding the last pixel before the rounded-up far edge. An edge lying
 // exactly on a tile boundary does not reach the next tile; a box of width 0 at a
-// positive multiple of 32 covers no column at all.
+// positive multiple of 32 covers no column at all. Coordinates far off the grid
+// are held within reach of an int (see wholeCoordinate); they stay off it.
 struct CellRange {
     int firstColumn, lastColumn, firstRow, lastRow;
 };
 
 CellRange cellsUnder(double x, double y, int w, int h) {
     CellRange range;
-    range.firstRow = static_cast<int>(y) / 32;
-    range.lastRow = static_cast<int>(std::ceil(y + h) - 1) / 32;
-    range.firstColumn = static_cast<int>(x) / 32;
-    range.lastColumn = static_cast<int>(std::ceil(x + w) - 1) / 32;
+    range.firstRow = wholeCoordinate(y) / 32;
+    range.lastRow = wholeCoordinate(std::ceil(y + h) - 1) / 32;
+    range.firstColumn = wholeCoordinate(x) / 32;
+    range.lastColumn = wholeCoordinate(std::ceil(x + w) - 1) / 32;
     return range;
 }
 

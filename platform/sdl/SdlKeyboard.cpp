@@ -16,6 +16,10 @@ void latchKey(SDL_Scancode scancode) {
     if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) sdlState().latched[scancode] = true;
 }
 
+void dropLatchedKeys() {
+    std::fill(std::begin(sdlState().latched), std::end(sdlState().latched), false);
+}
+
 } // namespace platform
 
 void readKeyboard(unsigned char* buffer) {
@@ -37,6 +41,7 @@ void readKeyboard(unsigned char* buffer) {
         const int code = s.bindings.gameCode(static_cast<SDL_Scancode>(scancode));
         if (code != 0) buffer[code] = 1;
     }
-    std::fill(std::begin(s.latched), std::end(s.latched), false);
+    platform::dropLatchedKeys();
+    s.readSincePump = true;
     s.pads.addHeldKeys(buffer);
 }

@@ -1,10 +1,13 @@
 // The state only the SDL back end has: the window, the texture the game draws
-// into, the focus, the player's key bindings, the game controllers, and the
-// keys that went down between two readings.
+// into, the focus, the player's key bindings, the game controllers, the keys
+// that went down between two readings, and the frame schedule.
 #pragma once
 
 #include <SDL.h>
 
+#include <memory>
+
+#include "platform/FramePacer.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/PauseMenu.h"
@@ -19,10 +22,14 @@ struct SdlState {
     Gamepads pads;
     PauseMenu menu;             // with the player's settings, read when the window opens
     bool pausedByFocus = false; // paused because the window lost the focus
-    // Keys that went down since the keyboard was last read, by scancode.
+    // Keys that went down since the keyboard was last read, by scancode, and
+    // whether it was read since messages were last pumped.
     bool latched[SDL_NUM_SCANCODES] = {};
     // Keys held when the menu closed: not seen by the game until let go.
     bool swallowed[SDL_NUM_SCANCODES] = {};
+    bool readSincePump = true;
+    // When each frame is shown (see FramePacer.h); made when the window opens.
+    std::unique_ptr<FramePacer> pacer;
 };
 
 SdlState& sdlState();
@@ -32,7 +39,8 @@ SdlState& sdlState();
 void setPausedByPlayer(bool paused);
 
 // Keyboard (SdlKeyboard.cpp): notes a key that went down, so that the next
-// reading sees it held.
+// reading sees it held; forgets the keys noted so far.
 void latchKey(SDL_Scancode scancode);
+void dropLatchedKeys();
 
 } // namespace platform

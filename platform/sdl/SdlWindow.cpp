@@ -34,9 +34,6 @@ using platform::state;
 
 namespace {
 
-// ---- The frame schedule (see FramePacer.h) ----
-std::unique_ptr<FramePacer> pacer;
-
 void showBackBuffer();
 
 void fail(const char* what) {
@@ -218,8 +215,8 @@ void startWindow() {
     display.now = FramePacer::machineNow;
     display.sleepUntil = FramePacer::machineSleepUntil;
     display.present = showBackBuffer;
-    pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
-                                         refresh);
+    sdl.pacer = std::make_unique<FramePacer>(display, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+                                             refresh);
 }
 
 // The back buffer blown up by a whole factor with square pixels, for scales
@@ -335,6 +332,8 @@ int platformInit() {
     s.titleAsked = false;
     sdlState().focused = true;
     sdlState().pausedByFocus = false;
+    sdlState().readSincePump = true;
+    platform::dropLatchedKeys();
     // A fresh game after "Back to the title" keeps the window it had.
     if (sdlState().window == nullptr) startWindow();
     platform::setClockSource(platform::machineMilliseconds);
@@ -345,13 +344,20 @@ int platformInit() {
     audioStartDevice();
     sdlState().menu.applyToGame();
     s.started = true;
-    pacer->restart();
+    sdlState().pacer->restart();
     return 0;
 }
 
 int processMessages() {
     platform::State& s = state();
     if (!s.started) return s.closed ? -1 : 0;
+    // A tap between two readings of the keyboard is kept for the next reading;
+    // messages pumped with no reading after them (the game pumps them through
+    // its wipes without reading the keyboard) drop what they kept, so that a
+    // tap during a wipe is not seen afterwards as a fresh press.
+    platform::SdlState& sdl = sdlState();
+    if (!sdl.readSincePump) platform::dropLatchedKeys();
+    sdl.readSincePump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
@@ -367,7 +373,11 @@ int processMessages() {
         }
         waited = true;
     }
-    if (waited && pacer) pacer->restart();
+    if (waited) {
+        // Taps made while paused are not seen; keys still held are.
+        platform::dropLatchedKeys();
+        if (sdl.pacer) sdl.pacer->restart();
+    }
     return s.closed ? -1 : 0;
 }
 
@@ -375,7 +385,7 @@ void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
     platform::textFrameDone();
-    pacer->frameDone();
+    sdlState().pacer->frameDone();
 }
 
 void platformEnd() {
@@ -398,7 +408,7 @@ void platformEnd() {
     }
     sdl.pads.closeAll();
     dropEnlargedBackBuffer();
-    pacer.reset();
+    sdl.pacer.reset();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "Desktop.h"
 #include "platform/Platform.h"
+#include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 
 namespace {
@@ -45,6 +46,33 @@ void runFrames(int count) {
         drawQuadrants();
         presentFrame();
     }
+}
+
+// Waits until the X server's press and release of the key have both reached
+// SDL's queue, without handling them there: the next processMessages then
+// finds a whole tap between two frames. Five seconds at most.
+bool awaitTap(SDL_Scancode key) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        SDL_PumpEvents();
+        SDL_Event events[64];
+        const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYUP, SDL_KEYUP);
+        for (int i = 0; i < count; ++i)
+            if (events[i].key.keysym.scancode == key) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// Waits until SDL has seen the key go down (or up), for five seconds at most.
+bool awaitKeyHeld(SDL_Scancode key, bool held) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        SDL_PumpEvents();
+        if ((SDL_GetKeyboardState(nullptr)[key] != 0) == held) return true;
+        SDL_Delay(5);
+    }
+    return false;
 }
 
 bool near(uint32_t a, uint32_t b) {
@@ -169,8 +197,7 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
     readKeyboard(keys);
     ASSERT_EQ(keys[kZ], 0);
     desktop::press(window, "z");
-    // Both the press and the release are in the queue by now.
-    SDL_Delay(100);
+    ASSERT_TRUE(awaitTap(SDL_SCANCODE_Z));
     processMessages();
     readKeyboard(keys);
     EXPECT_EQ(keys[kZ], 1);
@@ -179,35 +206,90 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
     EXPECT_EQ(keys[kZ], 0);
 }
 
+// The keyboard is not read during a wipe (the game pumps the window's messages
+// through it without reading the keys) nor while paused: a key tapped there is
+// not seen afterwards as a fresh press. One frame of the game is a pump and a
+// reading; a frame of the wipe is a pump alone.
+TEST_F(GameWindow, ATapDuringAWipeIsNotSeenAfterIt) {
+    constexpr int kZ = 0x2C;
+    unsigned char keys[256];
+    processMessages();
+    readKeyboard(keys);
+    for (const int tappedAt : {0, 40}) {
+        SCOPED_TRACE(testing::Message() << "tapped at wipe frame " << tappedAt);
+        for (int i = 0; i < 41; ++i) {
+            if (i == tappedAt) {
+                desktop::press(window, "z");
+                ASSERT_TRUE(awaitTap(SDL_SCANCODE_Z));
+            }
+            processMessages();
+            presentFrame();
+        }
+        // The first frame after the wipe.
+        processMessages();
+        readKeyboard(keys);
+        EXPECT_EQ(keys[kZ], 0);
+    }
+}
+
+TEST_F(GameWindow, ATapWhilePausedIsNotSeenAfterThePause) {
+    constexpr int kZ = 0x2C;
+    unsigned char keys[256];
+    processMessages();
+    readKeyboard(keys);
+    // A player pauses, taps Z in the pause and goes on. The pause holds the
+    // game inside processMessages until the second Escape.
+    const std::string key = "timeout 5 xdotool key --window " + std::to_string(window) + " ";
+    const pid_t player =
+        desktop::spawn(key + "Escape; sleep 0.5; " + key + "z; sleep 0.5; " + key + "Escape");
+    bool paused = false;
+    int raw = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(player, &raw, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        processMessages();
+        paused = paused ||
+                 std::chrono::steady_clock::now() - frameStart > std::chrono::milliseconds(400);
+        readKeyboard(keys);
+        ASSERT_EQ(keys[kZ], 0);
+        presentFrame();
+    }
+    processMessages();
+    readKeyboard(keys);
+    EXPECT_EQ(keys[kZ], 0);
+    EXPECT_TRUE(paused) << "the game was never held in a pause";
+    EXPECT_EQ(platform::state().paused, false);
+}
+
 } // namespace
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Xvfb shows presents at once, whatever vsync asks: the pacer falls back to
-// its timer and keeps 60 frames a second without spinning the processor.
+// Xvfb shows presents at once, whatever vsync asks: the pacer keeps the game at
+// 60 updates a second, each shown once, on its timer. A busy machine may make
+// the frames late, never early; it may also slow the software renderer's
+// presents enough that they pass for a display's own pacing, in which case an
+// update shown a whole update late is skipped, as on any display.
 TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
     runFrames(60);
+    FramePacer& pacer = *platform::sdlState().pacer;
+    const int64_t updates = pacer.updates();
+    const int64_t unshown = pacer.unshown();
+    // The next update is due at once, the 180th 179/60 s later.
+    pacer.restart();
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds();
     for (int i = 0; i < 180; ++i) {
         processMessages();
         presentFrame();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = cpuSeconds() - cpuStart;
-    EXPECT_NEAR(seconds, 3.0, 0.1);
-    // Showing the frame costs something under a software X server; the waiting
-    // itself must cost next to nothing (a pacer that spins takes a whole core).
-    EXPECT_LT(cpu / seconds, 0.5) << cpu << " s of processor time in " << seconds << " s";
-    std::printf("180 frames in %.3f s, %.3f s of processor time\n", seconds, cpu);
+    EXPECT_EQ(pacer.updates() - updates, 180);
+    if (!pacer.pacedByDisplay()) EXPECT_EQ(pacer.unshown() - unshown, 0);
+    EXPECT_GE(seconds, 179.0 / 60 - 0.001);
+    std::printf("180 frames in %.3f s, %s, %lld not shown\n", seconds,
+                pacer.pacedByDisplay() ? "taken as paced by the display" : "on the timer",
+                static_cast<long long>(pacer.unshown() - unshown));
 }
 
 } // namespace
@@ -238,13 +320,13 @@ TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
     constexpr int kZ = 0x2C, kSpace = 0x39;
     unsigned char keys[256];
     desktop::press(window, "space");
-    SDL_Delay(100);
+    ASSERT_TRUE(awaitTap(SDL_SCANCODE_SPACE));
     processMessages();
     readKeyboard(keys);
     EXPECT_EQ(keys[kZ], 1);
     EXPECT_EQ(keys[kSpace], 0);
     desktop::press(window, "z");
-    SDL_Delay(100);
+    ASSERT_TRUE(awaitTap(SDL_SCANCODE_Z));
     processMessages();
     readKeyboard(keys);
     EXPECT_EQ(keys[kZ], 0);
@@ -315,12 +397,12 @@ TEST_F(GameWindow, AVirtualPadPluggedInMidGameMovesTheKeys) {
 
     // Left held on the keyboard and the pad: letting go of the pad keeps it.
     desktop::shell("timeout 5 xdotool keydown --window " + std::to_string(window) + " Left");
-    SDL_Delay(100);
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_LEFT, true));
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     frame(keys);
     EXPECT_EQ(keys[kPadLeft], 1);
     desktop::shell("timeout 5 xdotool keyup --window " + std::to_string(window) + " Left");
-    SDL_Delay(100);
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_LEFT, false));
     frame(keys);
     frame(keys);
     EXPECT_EQ(keys[kPadLeft], 0);

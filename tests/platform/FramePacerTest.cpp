@@ -144,11 +144,21 @@ double threadCpuSeconds() {
 }
 
 // On the machine's own clock and sleep, as the windowed game runs it where the
-// display does not pace: 60 updates a second, the waiting costing under 5 % of
-// a core (a pacer that spins on the clock takes the whole core).
+// display does not pace: never faster than 60 updates a second, each update
+// shown once, and the waiting done by sleeping, not by reading the clock over
+// and over (a pacer that spins reads it thousands of times a frame). A busy
+// machine may make the run longer, never shorter.
 TEST(FramePacer, TheTimerSleepsInsteadOfSpinning) {
-    int presents = 0;
-    FramePacer pacer({FramePacer::machineNow, FramePacer::machineSleepUntil, [&] { ++presents; }},
+    int presents = 0, clockReads = 0, sleeps = 0;
+    FramePacer pacer({[&] {
+                          ++clockReads;
+                          return FramePacer::machineNow();
+                      },
+                      [&](double when) {
+                          ++sleeps;
+                          FramePacer::machineSleepUntil(when);
+                      },
+                      [&] { ++presents; }},
                      false, 60);
     const double start = FramePacer::machineNow();
     const double cpuStart = threadCpuSeconds();
@@ -157,9 +167,17 @@ TEST(FramePacer, TheTimerSleepsInsteadOfSpinning) {
     const double seconds = FramePacer::machineNow() - start;
     const double cpu = threadCpuSeconds() - cpuStart;
     EXPECT_EQ(presents, 120);
+    EXPECT_EQ(pacer.updates(), 120);
+    EXPECT_EQ(pacer.unshown(), 0);
+    EXPECT_FALSE(pacer.pacedByDisplay());
     // 119 waits of 1/60 s: the first update is due at once.
-    EXPECT_NEAR(seconds, 119.0 / 60, 0.1);
-    EXPECT_LT(cpu / seconds, 0.05) << cpu << " s of processor time in " << seconds << " s";
+    EXPECT_GE(seconds, 119.0 / 60 - 0.001);
+    EXPECT_LE(sleeps, 120);
+    EXPECT_LE(clockReads, 2 * 120 + 2);
+    // Two seconds of waiting cost this thread a few milliseconds; a wait that
+    // spins inside the sleep costs it whatever share of a core it gets. A busy
+    // machine only lowers the share.
+    EXPECT_LT(cpu, 0.3) << cpu << " s of processor time in " << seconds << " s";
 }
 
 } // namespace

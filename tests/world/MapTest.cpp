@@ -1,11 +1,14 @@
 // The tile map: reading the grid from its file, the overlap query's bounds,
-// block breaking, and drawing only what is on screen.
+// block breaking, drawing only what is on screen, and coordinates far beyond
+// the grid.
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bosses/Boss3.h"
+#include "enemies/SwordMan.h"
 #include "platform/SoundState.h"
 #include "platform/headless/Headless.h"
 #include "support/TestWorld.h"
@@ -179,6 +182,40 @@ TEST_F(MapTest, DrawingOnlyCellsOnScreenChangesNoPixel) {
             }
         }
     }
+}
+
+// On a map with an open edge a drip falls, and a sonic boom flies, for as long
+// as the segment runs: after about 65,000 frames a drip lies further off than
+// an int reaches. Such places read as empty cells, break nothing and land far
+// off the screen (under the sanitizers, any conversion that overflows fails).
+TEST_F(MapTest, CoordinatesFarBeyondAnOpenMapReadAsEmptyAndLieOffTheScreen) {
+    Map& map = *buildMap({"0000", "0120", "0000"});
+    const double far[][2] = {{3e9, 0},    {-3e9, 0},    {0, 5e9},         {0, -5e9},
+                             {1e300, 40}, {40, -1e300}, {2147483647, 40}, {-2147483649.0, 40}};
+    for (const auto& at : far) {
+        SCOPED_TRACE(testing::Message() << at[0] << ", " << at[1]);
+        EXPECT_EQ(codesUnder(map, at[0], at[1], 16, 16), std::set<int>{TILE_EMPTY});
+        map.breakBlocks(at[0], at[1], 16, 16);
+    }
+    EXPECT_EQ(column(map, 2), (std::vector<int>{0, 2, 0}));
+
+    stage->viewX = 100;
+    EXPECT_EQ(screenX(1e12), 1 << 30);
+    EXPECT_EQ(screenX(-1e12), -(1 << 30));
+    EXPECT_EQ(screenY(5e9), 1 << 30);
+    EXPECT_EQ(screenX(132.9), 32); // near the view nothing changes
+
+    // A drip 100,000 frames into its fall and a boom as far off, updated and
+    // drawn by the stage's walks: they fly on, seen nowhere.
+    Drip* drip = new Drip(64, 100, 0);
+    drip->y = 100000.0 * 99999 / 2;
+    drip->vy = 100000;
+    SonicBoom* boom = new SonicBoom(-4e9, 0, -2);
+    stage->updateWalk();
+    stage->drawWalk();
+    EXPECT_EQ(obj.enemyRegistry.size(), 2u);
+    EXPECT_GT(drip->y, 5e9);
+    EXPECT_DOUBLE_EQ(boom->x, -4e9 - 2);
 }
 
 } // namespace

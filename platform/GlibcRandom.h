@@ -1,0 +1,28 @@
+// The sequence the GNU C library's rand() gives for a seed, computed here so
+// that a build on another C library (the web build) draws the same numbers:
+// the last boss draws from rand(), and recorded keys must play the same game
+// on every build.
+//
+// The generator is an additive lagged Fibonacci one: the seed spreads into 31
+// words by a multiplicative step (16807 modulo 2^31 - 1, in Schrage's form,
+// which keeps every product within 32 bits), three more words repeat the first
+// ones, and from then on each word is the sum of the words 31 and 3 places
+// back, modulo 2^32. The first 310 sums are thrown away; rand() returns each
+// later one shifted right by one bit.
+#pragma once
+
+#include <cstdint>
+
+class GlibcRandom {
+  public:
+    explicit GlibcRandom(uint32_t seed = 1) { reseed(seed); }
+    // As srand(seed): a seed of 0 counts as 1.
+    void reseed(uint32_t seed);
+    // As rand(): from 0 to 2^31 - 1.
+    int next();
+
+  private:
+    static constexpr int kWords = 34;
+    uint32_t words_[kWords] = {}; // the last 34 words, as a ring
+    int index_ = 0;               // where the next word goes in the ring
+};

@@ -1,0 +1,59 @@
+#include "platform/web/WebPage.h"
+
+#include <emscripten.h>
+
+// The page's side of these lives in platform/web/page/page.js (Module.page).
+
+EM_ASYNC_JS(void, pageWaitForAnimationFrame, (),
+            { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
+
+EM_JS(void, pageFrameShown, (), {
+    if (Module.page) Module.page.frameShown();
+});
+
+EM_JS(double, pageRefreshRate, (),
+      { return Module.page && Module.page.refreshRate ? Module.page.refreshRate : 60; });
+
+EM_JS(void, pageStarted, (), {
+    if (Module.page) Module.page.started();
+});
+
+EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
+
+EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
+EM_JS(void, pageShowProblem, (const char* what), {
+    if (Module.page) Module.page.showProblem(UTF8ToString(what));
+});
+
+namespace webpage {
+
+void waitForAnimationFrame() {
+    pageWaitForAnimationFrame();
+}
+
+void frameShown() {
+    pageFrameShown();
+}
+
+double refreshRate() {
+    return pageRefreshRate();
+}
+
+void started() {
+    pageStarted();
+}
+
+bool hidden() {
+    return pageHidden() != 0;
+}
+
+bool hasFocus() {
+    return pageHasFocus() != 0;
+}
+
+void showProblem(const char* what) {
+    pageShowProblem(what);
+}
+
+} // namespace webpage

@@ -1,0 +1,26 @@
+// What the web back end asks of the page it runs in (platform/web/page/), and
+// the sound service the browser build runs on the game's own thread.
+#pragma once
+
+namespace webpage {
+
+// Hands control to the browser until its next animation frame.
+void waitForAnimationFrame();
+// One frame drawn on the canvas (the page counts them for its frame rate).
+void frameShown();
+// The browser's animation frames a second as the page measured them (60 when
+// it could not).
+double refreshRate();
+// The game is up and its first frame is coming: the page drops its loading bar.
+void started();
+// Whether the tab is hidden, and whether the page has the keyboard focus.
+bool hidden();
+bool hasFocus();
+// Shows the player a message in place of the canvas.
+void showProblem(const char* what);
+
+// Decodes ahead every tune that is playing (WebDecoder.cpp): there are no
+// threads in the browser build, so this runs once a frame.
+void serviceSound();
+
+} // namespace webpage

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Makes the game's Debian package, duskmarrow_<version>_amd64.deb: a release
+# build installed under /usr (the program in /usr/games, its data in
+# /usr/share/duskmarrow/data, the launcher, the icons, the software centre's
+# description, the manual page, the copyright and changelog), its dependencies
+# computed by dpkg-shlibdeps from the libraries the program links. Debian puts
+# games' programs in /usr/games (still on every user's PATH).
+#   bash tools/deb/make-deb.sh [output folder]     (default: build/deb)
+# Prints the package's path on the last line. The version is the newest
+# release in the metainfo file.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root="$PWD"
+out="$(mkdir -p "${1:-build/deb}" && cd "${1:-build/deb}" && pwd)"
+tree="$root/build/deb-tree"
+
+bash tools/setup.sh deb
+
+metainfo=dist/io.github.duskmarrow.Duskmarrow.metainfo.xml
+version="$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)"
+release_date="$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)"
+[ -n "$version" ] || { echo "make-deb: no release version in $metainfo" >&2; exit 1; }
+
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DDUSKMARROW_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
+cmake --build "$tree" -j"$(nproc)" --target duskmarrow
+
+stage="$tree/stage"
+rm -rf "$stage"
+DESTDIR="$stage" cmake --install "$tree" >/dev/null
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/games/duskmarrow"
+
+doc="$stage/usr/share/doc/duskmarrow"
+mkdir -p "$doc" "$stage/usr/share/man/man6"
+cp tools/deb/copyright "$doc/copyright"
+{
+  echo "duskmarrow ($version) unstable; urgency=medium"
+  echo
+  echo "  * Release $version of the game."
+  echo
+  echo " -- Duskmarrow developers <duskmarrow@users.noreply.github.com>  $(date -R -u -d "$release_date 12:00")"
+} | gzip -9n >"$doc/changelog.gz"
+gzip -9n <tools/deb/duskmarrow.6 >"$stage/usr/share/man/man6/duskmarrow.6.gz"
+
+# Files readable by all, folders and the program executable; owned by root in the package.
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+chmod 0755 "$stage/usr/games/duskmarrow"
+
+# dpkg-shlibdeps reads a control file from debian/ in the folder it runs in.
+work="$tree/shlibs"
+rm -rf "$work"
+mkdir -p "$work/debian"
+printf 'Source: duskmarrow\n\nPackage: duskmarrow\nArchitecture: amd64\n' >"$work/debian/control"
+libs="$(cd "$work" && dpkg-shlibdeps -O -e"$stage/usr/games/duskmarrow" 2>/dev/null |
+  sed -n 's/^shlibs:Depends=//p')"
+[ -n "$libs" ] || { echo "make-deb: dpkg-shlibdeps found no libraries" >&2; exit 1; }
+
+mkdir -p "$stage/DEBIAN"
+(cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+chmod 0644 "$stage/DEBIAN/md5sums"
+size="$(du -sk --exclude=DEBIAN "$stage" | cut -f1)"
+cat >"$stage/DEBIAN/control" <<CONTROL
+Package: duskmarrow
+Version: $version
+Architecture: amd64
+Maintainer: Duskmarrow developers <duskmarrow@users.noreply.github.com>
+Installed-Size: $size
+Depends: $libs, fonts-dejavu-core
+Section: games
+Priority: optional
+Description: side-scrolling action game at the end of the day
+ A small 2D side-scrolling action game: a lone wanderer in black runs, jumps
+ and shoots through twelve segments of a dusk-lit land, past ordinary enemies
+ and four bosses, from the title screen to the ending picture.
+ .
+ Play with the keyboard or a game controller; the keys can be rebound, and
+ the picture scales to any window or to the full screen.
+CONTROL
+
+deb="$out/duskmarrow_${version}_amd64.deb"
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+echo "$deb"
