@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "world/File.h"
 
-Game::Game() {
+Game::Game(const Main::Start& start) {
     setLogOutput(0);
     setWindowMode(1);
     setWindowTitle("Duskmarrow");
@@ -16,7 +16,7 @@ Game::Game() {
     setDrawTarget(-2);
 
     createServices();
-    delete new Main();
+    delete new Main(start);
 
     // Freeing a service only returns its memory; handles go with platformEnd.
     delete obj.services.file;

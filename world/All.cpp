@@ -1,14 +1,13 @@
 #include "world/All.h"
 
 #include "app/Obj.h"
-#include "stages/Stage.h"
+#include "world/World.h"
 
-All::All() { obj.objectRegistry.insert(this); }
+All::All() {
+    obj.objectRegistry.insert(this);
+}
 
 All::~All() {
-    Stage* stage = obj.currentStage;
-    if (stage != nullptr && stage->cursor != obj.objectRegistry.end() && *stage->cursor == this) {
-        ++stage->cursor;
-    }
+    if (obj.currentWorld != nullptr) obj.currentWorld->leaving(this);
     obj.objectRegistry.erase(this);
 }
