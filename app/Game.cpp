@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "world/File.h"
 
-Game::Game() {
+Game::Game(const Main::Start& start) {
     setLogOutput(0);
     setWindowMode(1);
     setWindowTitle("Duskmarrow");
@@ -18,12 +18,12 @@ Game::Game() {
     createServices();
     // The scene loop runs again when the player leaves the title for a replay
     // or a game to continue, and at the title again after a replay.
-    Main::Start start = Main::startOverride;
+    Main::Start next = start;
     for (bool first = true;; first = false) {
-        const int next = nextStart(&start.scene, &start.lives, &start.life);
-        if (next == 0 && !first) break;
-        if (next == 2) obj.services.input->refresh();
-        delete new Main(start);
+        const int asked = nextStart(&next.scene, &next.lives, &next.life);
+        if (asked == 0 && !first) break;
+        if (asked == 2) obj.services.input->refresh();
+        delete new Main(next);
     }
 
     // Freeing a service only returns its memory; handles go with platformEnd.

@@ -6,13 +6,13 @@
 #include "platform/Platform.h"
 #include "stages/Stage.h"
 
-Main::Start Main::startOverride;
-
-Main::Main() : Main(startOverride) {}
-
 Main::Main(const Start& start) : scene(start.scene), lives(start.lives), life(start.life) {
     obj.services.main = this;
     if (start.runSceneLoop) runSceneLoop();
+}
+
+Main::~Main() {
+    if (obj.services.main == this) obj.services.main = nullptr;
 }
 
 void Main::runScene(int code) {

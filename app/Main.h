@@ -27,10 +27,6 @@ enum SceneCode {
 
 class Main {
   public:
-    // Stores itself in the service table and runs the scene loop from the title
-    // until the window is closed.
-    Main();
-
     // Where the scene loop starts. The game always starts at the title; the
     // headless runner may start at any scene with a given number of lives.
     struct Start {
@@ -39,9 +35,12 @@ class Main {
         int life = 3;
         bool runSceneLoop = true;
     };
-    // With runSceneLoop false the constructor only registers the game state, for
-    // tests that drive single scenes by hand.
+    // Stores itself in the service table and runs the scene loop from the start
+    // given until the window is closed. With runSceneLoop false it only
+    // registers the game state, for tests that drive single scenes by hand.
     explicit Main(const Start& start);
+    // Leaves the service table.
+    ~Main();
 
     int scene = SCENE_TITLE;
     int lives = 0;
@@ -49,10 +48,6 @@ class Main {
 
     // Runs one scene for the given code (a stand-alone entry point for tests).
     static void runScene(int code);
-
-    // Where the next game starts; set by the headless runner before the game is
-    // built. Read once by Game.
-    static Start startOverride;
 
   private:
     void runSceneLoop();

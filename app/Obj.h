@@ -12,12 +12,13 @@ class Main;
 class All;
 class Enemy;
 class Stage;
+class World;
 class Player;
 class PlayerShot;
 class Map;
 
 // The five services, in the order they are created. Each stores itself here as
-// the first thing its constructor does; the table is never cleared.
+// the first thing its constructor does, and leaves when it is deleted.
 struct Services {
     File* file = nullptr;
     Graphic* graphic = nullptr;
@@ -38,6 +39,7 @@ class Obj {
     ObjectRegistry objectRegistry;
     EnemyRegistry enemyRegistry;
     Stage* currentStage = nullptr;
+    World* currentWorld = nullptr; // the current stage, as the world sees it
     Player* currentPlayer = nullptr;
     ShotRegistry shotRegistry;
     Map* currentMap = nullptr;

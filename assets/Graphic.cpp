@@ -16,7 +16,7 @@ void loadNumbered(const char* prefix, int count, int* handles) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Graphic::Graphic() {
     obj.services.graphic = this;
@@ -55,4 +55,8 @@ Graphic::Graphic() {
     titleRe = loadImage("data\\title_re.png", 0);
     clear = loadImage("data\\clear.bmp", 0);
     black = loadImage("data\\black.bmp", 0);
+}
+
+Graphic::~Graphic() {
+    if (obj.services.graphic == this) obj.services.graphic = nullptr;
 }

@@ -5,6 +5,8 @@ class Graphic {
   public:
     // Stores itself in the service table, then loads all 149 pictures.
     Graphic();
+    // Leaves the service table.
+    ~Graphic();
 
     int charaBlack[16];
     int playerShot[2];

@@ -13,6 +13,8 @@ class Input {
   public:
     // Stores itself in the service table and clears the key state.
     Input();
+    // Leaves the service table.
+    ~Input();
 
     // Reads the window's messages, then moves keys into prevKeys and reads the
     // keyboard anew.

@@ -5,12 +5,14 @@
 
 namespace {
 
-int load(const char* path) { return loadSound(path, 3, -1); }
+int load(const char* path) {
+    return loadSound(path, 3, -1);
+}
 
 // The calm stage tune and the boss tune repeat their body, not their intro.
 constexpr int kTuneLoopStartMs = 21333;
 
-}  // namespace
+} // namespace
 
 Sound::Sound() {
     obj.services.sound = this;
@@ -32,4 +34,8 @@ Sound::Sound() {
     setSoundLoopStart(kTuneLoopStartMs, bgmActionCalm);
     bgmBossRock = load("data\\BGM(boss_stage-rock).ogg");
     setSoundLoopStart(kTuneLoopStartMs, bgmBossRock);
+}
+
+Sound::~Sound() {
+    if (obj.services.sound == this) obj.services.sound = nullptr;
 }

@@ -5,6 +5,8 @@ class Sound {
   public:
     // Stores itself in the service table, then loads the eleven sounds.
     Sound();
+    // Leaves the service table.
+    ~Sound();
 
     int ok;
     int explode;

@@ -157,7 +157,11 @@ Stage* Stage::build(StageId id, int entry) {
 
 Stage::Stage() : Stage(kStageCount) {}
 
-Stage::Stage(StageId id) : cursor(obj.objectRegistry.end()), id_(id) {}
+Stage::Stage(StageId id) : id_(id) {
+    // Every stage is the current one from its building on: the world objects
+    // its constructor makes already find it.
+    obj.currentStage = this;
+}
 
 Stage::~Stage() {
     // Nothing may reach a finished stage through the shared pointer.
@@ -252,32 +256,4 @@ void Stage::drawStatusLine() {
     setBlendMode(0, 0);
     drawFormattedText(0, 0, white, "Player : %d", game.lives);
     drawFormattedText(0, 16, white, "Life : %d", game.life);
-}
-
-void Stage::updateWalk() {
-    cursor = obj.objectRegistry.begin();
-    while (cursor != obj.objectRegistry.end()) {
-        All* object = *cursor;
-        ++cursor;
-        object->update();
-    }
-}
-
-void Stage::drawWalk() {
-    cursor = obj.objectRegistry.begin();
-    while (cursor != obj.objectRegistry.end()) {
-        All* object = *cursor;
-        ++cursor;
-        object->draw();
-    }
-}
-
-void Stage::cleanUp() {
-    // Every world object of the segment goes, the map and the player included.
-    cursor = obj.objectRegistry.begin();
-    while (cursor != obj.objectRegistry.end()) {
-        All* object = *cursor;
-        ++cursor;
-        delete object;
-    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/Obj.h"
+#include "world/World.h"
 
 // The twelve segments, in the order of play.
 // clang-format off
@@ -75,10 +76,11 @@ int stageEntries(StageId id);
 // ending and any code that is not a scene.
 bool stageOfScene(int scene, StageId& id, int& entry);
 
-class Stage {
+class Stage : public World {
   public:
     // A stage that belongs to no segment (the tests' and the checker's own
-    // worlds); it has no rules, so it cannot be played.
+    // worlds); it has no rules, so it cannot be played. Every stage becomes the
+    // current stage when it is built, and stops being it when deleted.
     Stage();
     virtual ~Stage();
 
@@ -91,26 +93,15 @@ class Stage {
     // is in Main's scene on return.
     void play();
 
-    // The walks over the object registry, in address order: every object's
-    // update, every object's draw, and the clean-up that destroys every world
-    // object, the map and the player included (play() ends with it; a stage
-    // that was only built needs it). The cursor moves on before each call, so
-    // an update may delete its own object; ~All moves it past any other object
-    // deleted under it.
-    void updateWalk();
-    void drawWalk();
-    void cleanUp();
+    // The walks over the world's objects are World's: updateWalk, drawWalk, and
+    // cleanUp, which destroys every world object, the map and the player
+    // included (play() ends with it; a stage that was only built needs it).
 
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
-    double viewX = 0;
-    double viewY = 0;
     // -1 while the segment goes on; any other value ends it.
     int exitCode = -1;
-    // Position of the update and draw walks in the object registry. A field, not
-    // a local, because ~All moves it past an object that is being destroyed.
-    ObjectRegistry::iterator cursor;
     int frame = 0;
 
   protected:

@@ -7,7 +7,6 @@
 #include "world/Map.h"
 
 Stage1a::Stage1a(int variant) : Stage(STAGE_1A) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1A], 88, 39);
     if (variant == 0) {
         new Player(512, 896, true);

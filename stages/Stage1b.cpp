@@ -7,7 +7,6 @@
 #include "world/Map.h"
 
 Stage1b::Stage1b(int) : Stage(STAGE_1B) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1B], 100, 39);
     new Player(416, 704, true);
     // Two tackles, and two wheels of radius 0 that stand still at their centres.

@@ -6,7 +6,6 @@
 #include "world/Map.h"
 
 Stage1c::Stage1c(int) : Stage(STAGE_1C) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_1C], 20, 20);
     new Player(64, 576, true);
     // The first boss's room.

@@ -14,7 +14,6 @@ constexpr double kPi = 3.141592653589793;
 } // namespace
 
 Stage2a::Stage2a(int variant) : Stage(STAGE_2A) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_2A], 100, 30);
     if (variant == 0) {
         new Player(352, 608, true);

@@ -8,7 +8,6 @@
 #include "world/Map.h"
 
 Stage2b::Stage2b(int) : Stage(STAGE_2B) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_2B], 160, 30);
     new Player(352, 416, true);
     new Oni(864, 416, -1);

@@ -6,7 +6,6 @@
 #include "world/Map.h"
 
 Stage2c::Stage2c(int) : Stage(STAGE_2C) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_2C], 20, 17);
     new Player(128, 352, true);
     // The second boss's room.

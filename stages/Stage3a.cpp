@@ -9,7 +9,6 @@
 #include "world/Map.h"
 
 Stage3a::Stage3a(int variant) : Stage(STAGE_3A) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3A], 100, 50);
     if (variant == 0) {
         new Player(416, 448, true);

@@ -8,7 +8,6 @@
 #include "world/Map.h"
 
 Stage3b::Stage3b(int variant) : Stage(STAGE_3B) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3B], 126, 26);
     if (variant == 0) {
         new Player(672, 384, true);

@@ -16,7 +16,6 @@ constexpr double kTwoThirdsTurn = 4.1887902047863905;
 } // namespace
 
 Stage3c::Stage3c(int) : Stage(STAGE_3C) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3C], 67, 35);
     new Player(416, 448, true);
     // Two circles of three wheels, each a third of a turn apart; the second circle,

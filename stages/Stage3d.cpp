@@ -6,7 +6,6 @@
 #include "world/Map.h"
 
 Stage3d::Stage3d(int) : Stage(STAGE_3D) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_3D], 20, 20);
     new Player(64, 576, true);
     // The white form's room.

@@ -6,7 +6,6 @@
 #include "world/Map.h"
 
 Stage4b::Stage4b(int) : Stage(STAGE_4B) {
-    obj.currentStage = this;
     new Map(obj.services.file->mapHandles[MAP_4B], 20, 20);
     new Player(64, 576, true);
     // The last boss's room.

@@ -1,7 +1,7 @@
 #include "world/All.h"
 
 #include "app/Obj.h"
-#include "stages/Stage.h"
+#include "world/World.h"
 #include "world/WorldMemory.h"
 
 void* All::operator new(std::size_t size) {
@@ -17,9 +17,6 @@ All::All() {
 }
 
 All::~All() {
-    Stage* stage = obj.currentStage;
-    if (stage != nullptr && stage->cursor != obj.objectRegistry.end() && *stage->cursor == this) {
-        ++stage->cursor;
-    }
+    if (obj.currentWorld != nullptr) obj.currentWorld->leaving(this);
     obj.objectRegistry.erase(this);
 }

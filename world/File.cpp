@@ -22,3 +22,7 @@ File::File() {
 const char* File::mapPath(int index) {
     return kPaths[index];
 }
+
+File::~File() {
+    if (obj.services.file == this) obj.services.file = nullptr;
+}

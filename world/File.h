@@ -15,6 +15,8 @@ enum MapFile {
 class File {
   public:
     File();
+    // Leaves the service table.
+    ~File();
     int mapHandles[kMapFileCount];
 
     // The path of one map file, as the game opens it (backslashes included).

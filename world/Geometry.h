@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/Obj.h"
-#include "stages/Stage.h"
+#include "world/World.h"
 
 // A world coordinate (or a distance) as a whole number: truncated toward zero,
 // and held within 2^30 either way. Nothing the game does reaches that far, but
@@ -19,17 +19,17 @@ inline int wholeCoordinate(double v) {
     return static_cast<int>(v);
 }
 
-// Screen position of a world point: the running stage's view subtracted, then
+// Screen position of a world point: the current stage's view subtracted, then
 // truncated toward zero (a point 0.7 pixels left of the view's edge lands on
-// column 0, like one 0.7 pixels right of it). With no stage running the view
-// stands at the origin.
+// column 0, like one 0.7 pixels right of it). With no stage the view stands at
+// the origin.
 inline int screenX(double px) {
-    const Stage* stage = obj.currentStage;
-    return wholeCoordinate(px - (stage != nullptr ? stage->viewX : 0.0));
+    const World* world = obj.currentWorld;
+    return wholeCoordinate(px - (world != nullptr ? world->viewX : 0.0));
 }
 inline int screenY(double py) {
-    const Stage* stage = obj.currentStage;
-    return wholeCoordinate(py - (stage != nullptr ? stage->viewY : 0.0));
+    const World* world = obj.currentWorld;
+    return wholeCoordinate(py - (world != nullptr ? world->viewY : 0.0));
 }
 
 // Two boxes overlap when each starts before the other ends, on both axes, all

@@ -1,12 +1,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "BossTestSupport.h"
+#include "assets/Graphic.h"
 #include "bosses/Boss1.h"
 #include "player/Player.h"
+#include "support/Alive.h"
+#include "support/Seen.h"
 #include "support/TestWorld.h"
+#include "world/Geometry.h"
 
-using bosstest::alive;
+using testworld::alive;
 
 namespace {
 
@@ -23,6 +26,13 @@ class Boss1Fight : public testworld::World {
         for (int i = 0; i < updates; ++i)
             boss->update();
     }
+    // Which of its three pictures the boss shows.
+    int pose() {
+        const int* pictures = obj.services.graphic->boss1;
+        return testworld::shownPicture(
+            *boss, std::vector<int>(pictures, pictures + 3),
+            [&](int picture) { drawImage(screenX(boss->x), screenY(boss->y), picture, 1); });
+    }
 
     Player* player = nullptr;
     Boss1* boss = nullptr;
@@ -36,14 +46,14 @@ TEST_F(Boss1Fight, DropsFromTheCeilingOntoTheFloorDuringItsEntry) {
     EXPECT_EQ(boss->y, 544);
     EXPECT_EQ(boss->vy, 0);
     run(56);
-    EXPECT_EQ(boss->tick, 0);
     EXPECT_EQ(boss->x, 512);
     EXPECT_EQ(boss->y, 544);
+    EXPECT_EQ(pose(), 0);
 }
 
 TEST_F(Boss1Fight, HopsTowardsTheWandererAndLandsWhereItStood) {
     run(160 + 20);
-    EXPECT_EQ(boss->pose, 1);
+    EXPECT_EQ(pose(), 1);
     EXPECT_EQ(boss->vx, 0);
     run(1); // u = 20: the hop
     EXPECT_DOUBLE_EQ(boss->vx, -5.35);
@@ -87,12 +97,11 @@ TEST_F(Boss1Fight, RisesFallsAndStandsStillForTheRain) {
     run(160 + 480);
     const double floorY = boss->y;
     run(1);
-    EXPECT_EQ(boss->pose, 2);
+    EXPECT_EQ(pose(), 2);
     run(159); // end of the rise: speed -4 upwards
     EXPECT_NEAR(boss->vy, -4, 1e-9);
     EXPECT_LT(boss->y, floorY - 300);
     run(80); // the fall brings it back by t = 719
-    EXPECT_EQ(boss->tick, 720);
     EXPECT_EQ(boss->y, 544);
     EXPECT_EQ(boss->vx, 0);
     EXPECT_EQ(boss->vy, 0);

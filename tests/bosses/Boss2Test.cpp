@@ -1,12 +1,12 @@
 #include <cmath>
 
-#include "BossTestSupport.h"
 #include "bosses/Boss2.h"
 #include "player/Player.h"
+#include "support/Alive.h"
 #include "support/TestWorld.h"
 
-using bosstest::alive;
-using bosstest::newSince;
+using testworld::alive;
+using testworld::newSince;
 
 namespace {
 

@@ -1,14 +1,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BossTestSupport.h"
+#include "assets/Graphic.h"
 #include "bosses/Boss2White.h"
 #include "platform/Platform.h"
 #include "platform/headless/Headless.h"
 #include "player/Player.h"
+#include "support/Alive.h"
+#include "support/Seen.h"
 #include "support/TestWorld.h"
+#include "world/Geometry.h"
 
-using bosstest::alive;
+using testworld::alive;
 
 namespace {
 
@@ -39,34 +42,53 @@ class Boss2WhiteFight : public testworld::World {
     Boss2White* boss = nullptr;
 };
 
+// Whether every lit pixel of what the boss shows is pure red: the flash of a hit.
+bool shownRed(Boss2White& boss) {
+    bool lit = false;
+    for (const uint32_t pixel : testworld::seen(boss)) {
+        if ((pixel & 0x00FFFF) != 0) return false;
+        lit = lit || pixel != 0;
+    }
+    return lit;
+}
+
 TEST_F(Boss2WhiteFight, RestsTwoSecondsThenAimsThenDashes) {
     start(340, 332); // target (324, 300): 40 pixels to the right
+    // The rest: it stands still, and the update that ends the rest and the
+    // one that aims do not move it either.
     boss->update();
     headless::advanceClock(1999);
-    boss->update();
-    EXPECT_FALSE(boss->active);
+    for (int i = 0; i < 3; ++i) {
+        boss->update();
+        EXPECT_EQ(boss->x, 284);
+    }
     headless::advanceClock(1);
-    boss->update();
-    EXPECT_TRUE(boss->active);
-    EXPECT_FALSE(boss->dashing);
-    boss->update();
-    EXPECT_TRUE(boss->dashing);
-    EXPECT_EQ(boss->targetX, 324);
-    EXPECT_EQ(boss->targetY, 300);
-    EXPECT_EQ(boss->x, 284); // no move in the aiming frame
+    boss->update(); // the rest ends
+    boss->update(); // aiming
+    EXPECT_EQ(boss->x, 284);
     // The target is fixed at aiming time.
     player->x = 40;
     for (int i = 1; i <= 9; ++i) {
         boss->update();
         EXPECT_EQ(boss->x, 284 + 4 * i);
-        EXPECT_TRUE(boss->dashing);
+        EXPECT_EQ(boss->y, 300);
     }
-    const int arrival = nowMilliseconds();
     boss->update(); // 4 pixels from the target: arrived
     EXPECT_EQ(boss->x, 324);
-    EXPECT_FALSE(boss->dashing);
-    EXPECT_FALSE(boss->active);
-    EXPECT_EQ(boss->restStart, arrival);
+    EXPECT_EQ(boss->y, 300);
+    // A new rest of two seconds from the arrival, then a dash at the wanderer
+    // where it stands now.
+    headless::advanceClock(1999);
+    for (int i = 0; i < 3; ++i) {
+        boss->update();
+        EXPECT_EQ(boss->x, 324);
+    }
+    headless::advanceClock(1);
+    boss->update();
+    boss->update();
+    EXPECT_EQ(boss->x, 324);
+    boss->update();
+    EXPECT_LT(boss->x, 324);
 }
 
 TEST_F(Boss2WhiteFight, OnlySteelAndBreakableTilesStopADash) {
@@ -121,16 +143,26 @@ TEST_F(Boss2WhiteFight, ADashAimedAtItsOwnPlaceEndsInItsFirstFrame) {
 
 TEST_F(Boss2WhiteFight, TheFiftiethHitEnragesItAndEveryDashThenOpensWithARing) {
     start(340, 332);
+    const Graphic& graphic = *obj.services.graphic;
+    const std::vector<int> calm(graphic.boss2white, graphic.boss2white + 9);
+    const std::vector<int> enraged(graphic.boss2white + 9, graphic.boss2white + 17);
+    const auto showsOneOf = [&](const std::vector<int>& pictures) {
+        return testworld::shownPicture(*boss, pictures, [&](int picture) {
+                   drawImage(screenX(boss->x), screenY(boss->y), picture, 1);
+               }) >= 0;
+    };
     for (int i = 0; i < 49; ++i)
         boss->onHit();
-    EXPECT_FALSE(boss->enraged);
-    EXPECT_TRUE(boss->flash);
+    // Each hit shows red until its next update.
+    EXPECT_TRUE(shownRed(*boss));
     restAndAim();
+    EXPECT_FALSE(shownRed(*boss));
+    EXPECT_TRUE(showsOneOf(calm));
     EXPECT_TRUE(alive<Boss2WhiteShot>().empty());
 
     boss->onHit();
-    EXPECT_TRUE(boss->enraged);
-    EXPECT_EQ(boss->hitPoints, 25);
+    boss->update();
+    EXPECT_TRUE(showsOneOf(enraged));
     for (int i = 0; i < 20 && boss->dashing; ++i)
         boss->update();
     restAndAim();

@@ -1,16 +1,16 @@
 #include <cmath>
 
-#include "BossTestSupport.h"
 #include "bosses/Boss3.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/SwordMan.h"
 #include "platform/Platform.h"
 #include "platform/headless/Headless.h"
 #include "player/Player.h"
+#include "support/Alive.h"
 #include "support/TestWorld.h"
 
-using bosstest::alive;
-using bosstest::newSince;
+using testworld::alive;
+using testworld::newSince;
 
 namespace {
 

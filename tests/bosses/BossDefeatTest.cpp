@@ -2,7 +2,6 @@
 // point ends the room and takes it out of the world at once.
 #include <functional>
 
-#include "BossTestSupport.h"
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss2White.h"

@@ -96,14 +96,13 @@ class ReplayWindow : public ::testing::Test {
     }
     void TearDown() override {
         ReplayDeck::instance().setFrameWatcher(nullptr);
-        Main::startOverride = Main::Start();
         unsetenv("XDG_DATA_HOME");
         desktop::shell("rm -rf '" + dir + "'");
     }
 
     // Runs the whole game in this program's window until it ends, while
     // `player` (on another thread) presses keys as a player does.
-    template <typename Player> void runGame(Player player) {
+    template <typename Player> void runGame(Player player, const Main::Start& start = {}) {
         std::atomic<bool> over{false};
         std::thread keys([&] {
             // The window, once it is shown.
@@ -114,7 +113,7 @@ class ReplayWindow : public ::testing::Test {
             }
             if (window != 0) player(window, over);
         });
-        delete new Game();
+        delete new Game(start);
         over = true;
         keys.join();
     }
@@ -148,7 +147,6 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
     start.scene = SCENE_STAGE1C;
     start.lives = 1;
     start.life = 1;
-    Main::startOverride = start;
 
     std::map<uint64_t, std::vector<uint32_t>> played, watched;
     std::map<uint64_t, Moment> playedMoments, watchedMoments;
@@ -181,7 +179,7 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
         }
         SDL_Delay(500);
         closeByWindowManager(window);
-    });
+    }, start);
 
     EXPECT_LT(fewestBossPoints, firstBossPoints) << "a shot hit the boss";
     EXPECT_EQ(fewestLives, 0) << "the wanderer died";
@@ -197,7 +195,6 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
     ASSERT_TRUE(replay.decode(bytes, error)) << error;
     std::printf("1c's game: %llu frames, %zu bytes\n",
                 static_cast<unsigned long long>(replay.frames()), bytes.size());
-    Main::startOverride = Main::Start();
     ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
     runGame([](unsigned long, std::atomic<bool>&) {});
 

@@ -7,11 +7,14 @@
 #include <tuple>
 
 #include "EnemyWorld.h"
+#include "assets/Graphic.h"
 #include "bosses/Boss3.h"
 #include "enemies/Beam_tank.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/Flying_beam.h"
 #include "enemies/SwordMan.h"
+#include "enemies/Walking.h"
+#include "support/Seen.h"
 
 namespace {
 
@@ -62,8 +65,7 @@ template <class Shooter> void aimOnce(const AimCase& c, Burst expected) {
     Shooter* shooter = new Shooter(320, 64, c.vx);
     new Player(320 + c.vx + c.dx, 64 + c.dy, true);
     shooter->update();
-    EXPECT_EQ(shooter->firing, expected != Burst::None);
-    expectBurst(live<Beam>(), expected, shooter->x, shooter->y);
+    expectBurst(alive<Beam>(), expected, shooter->x, shooter->y);
 }
 
 TEST_F(BeamsTest, BurstsFollowTheLevelAndAlignmentBounds) {
@@ -106,7 +108,7 @@ void expectDeparturesAt(double x0, double y0, const std::vector<std::pair<int, s
         headless::advanceClock(at - elapsed);
         elapsed = at;
         size_t count = 0;
-        for (T* p : live<T>()) {
+        for (T* p : alive<T>()) {
             p->update();
             count += p->x != x0 || p->y != y0;
         }
@@ -126,65 +128,69 @@ TEST_F(BeamsTest, VolleysLeaveOneWaveEveryHundredMilliseconds) {
         200, 40, {{0, 0}, {1, 5}, {100, 5}, {101, 10}, {201, 15}, {301, 20}, {401, 25}});
 }
 
-// After a volley the enemy stands still for 2000 ms; the firing pose shows
-// for the first second, then the second pose, only after the burst kinds that
-// have one (sideways for the flying beam, upward for the tank).
+// After a volley the enemy stands still for 2000 ms, showing its firing pose
+// for the first second and its second pose for the next, only after the burst
+// kinds that have them (sideways for the flying beam, upward for the tank);
+// otherwise, and once the pause is over, its resting picture.
 struct PauseCase {
     const char* name;
     double dx, dy;
-    bool firstSecondEarly, restPoseDuring;
+    int firstSecond, secondSecond; // the picture shown, by index
 };
 
-template <class Shooter> void pauseAfterBurst(const PauseCase& c) {
+template <class Shooter>
+void pauseAfterBurst(const PauseCase& c, const int* pictures, int restPicture) {
     Shooter* shooter = new Shooter(320, 64, -1);
     Player* player = new Player(319 + c.dx, 64 + c.dy, true);
     shooter->update();
-    ASSERT_TRUE(shooter->firing);
+    ASSERT_FALSE(alive<Beam>().empty());
     player->x = 2000; // out of reach from now on
     player->y = 2000;
-    const struct {
-        int at;
-        bool firing, firstSecond, restPose;
-    } moments[] = {
-        {999, true, c.firstSecondEarly, c.restPoseDuring},
-        {1000, true, false, c.restPoseDuring},
-        {1999, true, false, c.restPoseDuring},
-        {2000, false, false, true},
+    const std::vector<int> poses(pictures, pictures + 3);
+    const auto shown = [&] {
+        return testworld::shownPicture(*shooter, poses, [&](int picture) {
+            drawFacing(picture, shooter->x, shooter->y, shooter->vx);
+        });
     };
+    EXPECT_EQ(shown(), c.firstSecond) << "at once";
+    const struct {
+        int at, picture;
+    } moments[] = {
+        {999, c.firstSecond}, {1000, c.secondSecond}, {1999, c.secondSecond}, {2000, restPicture}};
     int elapsed = 0;
     for (const auto& m : moments) {
         SCOPED_TRACE(testing::Message() << m.at << " ms");
         headless::advanceClock(m.at - elapsed);
         elapsed = m.at;
         shooter->update();
-        EXPECT_EQ(shooter->firing, m.firing);
-        EXPECT_EQ(shooter->firstSecond, m.firstSecond);
-        EXPECT_EQ(shooter->restPose, m.restPose);
+        EXPECT_EQ(shown(), m.picture);
         EXPECT_DOUBLE_EQ(shooter->x, 319);
     }
     shooter->update();
     EXPECT_DOUBLE_EQ(shooter->x, 318);
+    EXPECT_EQ(shown(), restPicture);
 }
 
 TEST_F(BeamsTest, PausesTwoSecondsAfterABurstShowingTheFiringPose) {
+    const Graphic& graphic = *obj.services.graphic;
     const PauseCase flying[] = {
-        {"sideways", -100, 0, true, false},
-        {"down", 0, 100, false, true},
+        {"sideways", -100, 0, 0, 1},
+        {"down", 0, 100, 2, 2},
     };
     const PauseCase tank[] = {
-        {"sideways", -100, 0, false, true},
-        {"up", 0, -100, true, false},
+        {"sideways", -100, 0, 0, 0},
+        {"up", 0, -100, 2, 1},
     };
     for (const PauseCase& c : flying) {
         SCOPED_TRACE(testing::Message() << "flying beam, " << c.name);
         buildMap(kField);
-        pauseAfterBurst<Flying_beam>(c);
+        pauseAfterBurst<Flying_beam>(c, graphic.flyingBeam, 2);
         stage->cleanUp();
     }
     for (const PauseCase& c : tank) {
         SCOPED_TRACE(testing::Message() << "beam tank, " << c.name);
         buildMap(kField);
-        pauseAfterBurst<Beam_tank>(c);
+        pauseAfterBurst<Beam_tank>(c, graphic.beamTank, 0);
         stage->cleanUp();
     }
 }
@@ -221,8 +227,7 @@ TEST_F(BeamsTest, FanFiresWithinOneHundredSixtyPixelsAhead) {
         Beam_wide* enemy = new Beam_wide(320, 64, c.vx);
         placePlayer(320 + c.vx + c.dx, 64 + c.dy);
         enemy->update();
-        EXPECT_EQ(enemy->firing, c.fires);
-        EXPECT_EQ(live<WideBeam>().size(), c.fires ? 25u : 0u);
+        EXPECT_EQ(alive<WideBeam>().size(), c.fires ? 25u : 0u);
         stage->cleanUp();
     }
 }
@@ -237,7 +242,7 @@ TEST_F(BeamsTest, FanSpreadsFiveWavesOverOneHundredTwentyDegrees) {
         const double startX = vx > 0 ? enemy->x + 32 : enemy->x - 16;
         // Each of the five angles appears once in every wave.
         std::vector<std::tuple<double, double, double>> waves; // delay, angle, vy
-        for (const WideBeam* beam : live<WideBeam>()) {
+        for (const WideBeam* beam : alive<WideBeam>()) {
             EXPECT_DOUBLE_EQ(beam->x, startX);
             EXPECT_DOUBLE_EQ(beam->y, 72);
             EXPECT_DOUBLE_EQ(beam->vx, 2 * std::cos(beam->angle));
@@ -269,14 +274,14 @@ TEST_F(BeamsTest, WideBeamEnemyPausesTwoSecondsAfterAFan) {
     Beam_wide* enemy = new Beam_wide(320, 64, -1);
     Player* player = placePlayer(250, 64);
     enemy->update();
-    ASSERT_TRUE(enemy->firing);
+    ASSERT_EQ(alive<WideBeam>().size(), 25u);
     player->x = 2000;
     headless::advanceClock(1999);
     enemy->update();
-    EXPECT_TRUE(enemy->firing);
+    EXPECT_DOUBLE_EQ(enemy->x, 319);
+    // The update that ends the pause does not move it yet.
     headless::advanceClock(1);
     enemy->update();
-    EXPECT_FALSE(enemy->firing);
     EXPECT_DOUBLE_EQ(enemy->x, 319);
     enemy->update();
     EXPECT_DOUBLE_EQ(enemy->x, 318);

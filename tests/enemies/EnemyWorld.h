@@ -1,5 +1,5 @@
 // The test world with the helpers the enemy tests share: a player placed by
-// hand (never updated, so it stays put), a look-up of live enemies by kind and a
+// hand (never updated, so it stays put), the look-up of live objects by kind and a
 // clock set to a chosen step of a repeating cycle.
 #pragma once
 
@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "player/Player.h"
+#include "support/Alive.h"
 #include "support/TestWorld.h"
 #include "world/Enemy.h"
 
-// Every live enemy of kind T, in address order.
-template <class T> std::vector<T*> live() {
-    std::vector<T*> found;
-    for (Enemy* e : obj.enemyRegistry)
-        if (T* t = dynamic_cast<T*>(e)) found.push_back(t);
-    return found;
-}
+using testworld::alive;
 
 class EnemyWorld : public testworld::World {
   protected:

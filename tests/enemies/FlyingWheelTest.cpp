@@ -48,7 +48,7 @@ TEST_F(FlyingWheelTest, WaitsTwoSecondsAimsThenDashesAndIsHurtOnlyOnceAimed) {
     EXPECT_TRUE(wheel->active);
     EXPECT_FALSE(wheel->aimed);
     wheel->onHit();
-    ASSERT_EQ(live<Flying_wheel>().size(), 1u) << "hits before the aim do no harm";
+    ASSERT_EQ(alive<Flying_wheel>().size(), 1u) << "hits before the aim do no harm";
     // The aim fixes the target; the wheel does not move in that frame.
     wheel->update();
     EXPECT_TRUE(wheel->aimed);
@@ -75,7 +75,7 @@ TEST_F(FlyingWheelTest, WaitsTwoSecondsAimsThenDashesAndIsHurtOnlyOnceAimed) {
     wheel->update();
     ASSERT_TRUE(wheel->aimed);
     wheel->onHit();
-    EXPECT_TRUE(live<Flying_wheel>().empty());
+    EXPECT_TRUE(alive<Flying_wheel>().empty());
 }
 
 TEST_F(FlyingWheelTest, DashEndsAtItsLastPositionOutsideAWall) {

@@ -84,7 +84,7 @@ TEST_F(SwordManTest, JumpsWithinThirtyTwoAndThrowsBeyondThreeHundredTwentyAhead)
         placePlayer(400 + c.vx + c.dx, 2000);
         man->update();
         EXPECT_EQ(man->jumping, c.jumps);
-        const std::vector<SonicBoom*> booms = live<SonicBoom>();
+        const std::vector<SonicBoom*> booms = alive<SonicBoom>();
         ASSERT_EQ(booms.size(), c.boomSpeed != 0 ? 1u : 0u);
         EXPECT_EQ(man->coolingDown, c.boomSpeed != 0);
         if (c.boomSpeed != 0) {
@@ -103,7 +103,7 @@ TEST_F(SwordManTest, FreezesForFourSecondsAfterAThrow) {
     SwordMan* man = new SwordMan(1000, 64, -0.5);
     placePlayer(100, 64);
     man->update();
-    ASSERT_EQ(live<SonicBoom>().size(), 1u);
+    ASSERT_EQ(alive<SonicBoom>().size(), 1u);
     headless::advanceClock(3999);
     man->update();
     EXPECT_TRUE(man->coolingDown);
@@ -113,10 +113,10 @@ TEST_F(SwordManTest, FreezesForFourSecondsAfterAThrow) {
     man->update();
     EXPECT_FALSE(man->coolingDown);
     EXPECT_DOUBLE_EQ(man->x, 999.5);
-    EXPECT_EQ(live<SonicBoom>().size(), 1u);
+    EXPECT_EQ(alive<SonicBoom>().size(), 1u);
     man->update();
     EXPECT_DOUBLE_EQ(man->x, 999);
-    EXPECT_EQ(live<SonicBoom>().size(), 2u);
+    EXPECT_EQ(alive<SonicBoom>().size(), 2u);
 }
 
 TEST_F(SwordManTest, ThrowInMidJumpHangsInTheAirUntilTheFreezeEnds) {
@@ -145,9 +145,9 @@ TEST_F(SwordManTest, SonicBoomPassesOpenCodesAndStopsAtTheSolidSet) {
         // Its 16-pixel box reaches column 10 (x 320) once its left edge passes 304.
         for (int i = 0; i < 152; ++i)
             stage->updateWalk();
-        EXPECT_EQ(live<SonicBoom>().size(), 1u);
+        EXPECT_EQ(alive<SonicBoom>().size(), 1u);
         stage->updateWalk();
-        EXPECT_TRUE(live<SonicBoom>().empty());
+        EXPECT_TRUE(alive<SonicBoom>().empty());
         stage->cleanUp();
     }
 }

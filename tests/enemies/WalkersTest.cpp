@@ -99,11 +99,11 @@ TEST_F(Walkers, TackleLeavesTheWallOnTheNextUpdateAndFallsToTheSecondShot) {
     tackle->update();
     EXPECT_DOUBLE_EQ(tackle->x, 126);
     tackle->onHit();
-    ASSERT_EQ(live<Tackle>().size(), 1u);
+    ASSERT_EQ(alive<Tackle>().size(), 1u);
     tackle->update();
     EXPECT_DOUBLE_EQ(tackle->x, 124);
     tackle->onHit();
-    EXPECT_TRUE(live<Tackle>().empty());
+    EXPECT_TRUE(alive<Tackle>().empty());
 }
 
 // The oni's box in each 200 ms step of its cycle, relative to its picture's

@@ -14,6 +14,7 @@
 #include "MapCheck.h"
 #include "ReplayCheck.h"
 #include "ScriptCheck.h"
+#include "SettingsCheck.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ TEST(FuzzCorpus, MapReader) {
 
 TEST(FuzzCorpus, ScriptReader) {
     replay("script", checkScriptInput);
+}
+
+TEST(FuzzCorpus, SettingsReader) {
+    replay("settings", checkSettingsInput);
 }
 
 TEST(FuzzCorpus, ReplayReader) {

@@ -33,7 +33,6 @@ class KeptGames : public ::testing::Test {
     }
     void TearDown() override {
         headless::setFrameHook(nullptr);
-        Main::startOverride = Main::Start();
         unsetenv("XDG_DATA_HOME");
         if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE();
     }
@@ -48,8 +47,7 @@ class KeptGames : public ::testing::Test {
             onFrame(frame);
             if (frame >= frames) headless::closeWindow();
         });
-        Main::startOverride = start;
-        delete new Game();
+        delete new Game(start);
         headless::setFrameHook(nullptr);
     }
 

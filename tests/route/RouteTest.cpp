@@ -335,7 +335,6 @@ TEST(Route, FromTheTitleThroughEveryDoorAndBossToTheEnding) {
     headless::enable();
     headless::seedRandom(route::kSeed);
     headless::setFrameHook([&play](int presented) { play.onFrame(presented); });
-    Main::startOverride = Main::Start();
     delete new Game();
     headless::setFrameHook(nullptr);
 

@@ -30,10 +30,8 @@ int runGame(int scene, int lives, int life, const std::function<void(int)>& onFr
     start.scene = scene;
     start.lives = lives;
     start.life = life;
-    Main::startOverride = start;
-    delete new Game();
+    delete new Game(start);
     headless::setFrameHook(nullptr);
-    Main::startOverride = Main::Start();
     return headless::presentedFrames();
 }
 

@@ -170,10 +170,8 @@ TEST_P(Soak, RegistriesHoldExactlyTheLiveObjectsAndTheProgramEndsWhenClosed) {
         // A fault ends the soak at once; otherwise the window closes at its frame.
         if (frame >= closeAt || !fault.empty()) headless::closeWindow();
     });
-    Main::startOverride = start;
-    delete new Game();
+    delete new Game(start);
     headless::setFrameHook(nullptr);
-    Main::startOverride = Main::Start();
 
     EXPECT_EQ(fault, "") << "scene " << scene << ", seed " << seed << ", frame " << faultFrame;
     // Closing the window ends the program before another frame is shown, and

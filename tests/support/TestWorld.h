@@ -51,10 +51,7 @@ inline int mapFileHandle(const std::vector<std::string>& rows) {
 
 // A running stage without its frame loop: the test calls the stage's own
 // walks (updateWalk, drawWalk, cleanUp) itself.
-class TestStage : public Stage {
-  public:
-    TestStage() { obj.currentStage = this; }
-};
+class TestStage : public Stage {};
 
 // Fixture: services, a fresh stage per test, and every world object deleted at
 // the end of each test. Keys are cleared before each test.

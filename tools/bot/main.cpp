@@ -570,8 +570,7 @@ int main(int argc, char** argv) {
         headless::setFrameHook([&driver](int) { driver.onFrame(); });
         Main::Start start;
         if (from > 0) start.scene = route::legs()[from].scene;
-        Main::startOverride = start;
-        delete new Game();
+        delete new Game(start);
         headless::setFrameHook(nullptr);
         from = driver.resumeAt();
         if (from < 0) break;

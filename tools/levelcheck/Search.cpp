@@ -92,7 +92,6 @@ Search::Search(const Segment& segment, const Grid& grid, const Options& options)
     : segment_(segment), options_(options) {
     startServices();
     stage_ = new Stage();
-    obj.currentStage = stage_;
     map_ = new Map(openGrid(grid), segment.columns, segment.rows);
     player_ = new Player(0, 0, true);
     Layer first;

@@ -211,8 +211,7 @@ int main(int argc, char** argv) {
         if (!options.stateFile.empty()) finalState = stateJson(frame);
     });
 
-    Main::startOverride = options.start;
-    delete new Game();
+    delete new Game(options.start);
     headless::setFrameHook(nullptr);
 
     if (!options.record.empty()) {

@@ -1,5 +1,5 @@
-// Shared helpers for the boss tests: finding the objects of one kind that are
-// alive in the world.
+// Finding the world objects of one kind that are alive: for the tests of the
+// enemies and the bosses.
 #pragma once
 
 #include <vector>
@@ -7,7 +7,7 @@
 #include "app/Obj.h"
 #include "world/All.h"
 
-namespace bosstest {
+namespace testworld {
 
 // Every live world object of class T, in registry (address) order.
 template <class T> std::vector<T*> alive() {
@@ -30,4 +30,4 @@ template <class T> std::vector<T*> newSince(const std::vector<T*>& before) {
     return fresh;
 }
 
-} // namespace bosstest
+} // namespace testworld
