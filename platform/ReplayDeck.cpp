@@ -243,8 +243,11 @@ bool ReplayDeck::readContinue(Start& start) {
     if (!(in >> word >> read.scene >> read.lives >> read.life) || word != "continue" ||
         !isStage(read.scene) || read.lives < 0 || read.lives > 99 || read.life < 1 ||
         read.life > 3) {
-        std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
-                     SaveFolder::continueFile().c_str());
+        static bool said = false;
+        if (!said)
+            std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
+                         SaveFolder::continueFile().c_str());
+        said = true;
         return false;
     }
     start = read;

@@ -6,7 +6,7 @@ namespace {
 
 struct Entry {
     Menu::Where where;
-    std::string label;
+    std::function<std::string()> label;
     std::function<void(Menu&)> action;
 };
 
@@ -63,7 +63,18 @@ std::string keyName(SDL_Scancode key) {
 
 void Menu::addEntry(Where where, const std::string& label,
                     const std::function<void(Menu&)>& action) {
+    entries().push_back({where, [label] { return label; }, action});
+}
+
+void Menu::addEntry(Where where, const std::function<std::string()>& label,
+                    const std::function<void(Menu&)>& action) {
     entries().push_back({where, label, action});
+}
+
+void Menu::openList(const std::string& title, const std::vector<Item>& items) {
+    listTitle_ = title;
+    listItems_ = items;
+    push(Page::List);
 }
 
 Menu::Menu(Host& host, Settings& settings) : host_(host), settings_(settings) {}
@@ -125,14 +136,20 @@ void Menu::rebuild() {
         items_.push_back({"Continue", "", -1, [this] { closeAll(), host_.close(); }, nullptr});
         for (const Entry& entry : entries()) {
             if ((entry.where == Where::Title) != atTitle_) continue;
+            const std::string label = entry.label();
+            if (label.empty()) continue;
             const auto action = entry.action;
-            items_.push_back({entry.label, "", -1, [this, action] { action(*this); }, nullptr});
+            items_.push_back({label, "", -1, [this, action] { action(*this); }, nullptr});
         }
         items_.push_back({"Options", "", -1, [this] { push(Page::Options); }, nullptr});
         if (!atTitle_)
             items_.push_back(
                 {"Back to the title", "", -1, [this] { push(Page::ConfirmTitle); }, nullptr});
         items_.push_back({"Quit", "", -1, [this] { closeAll(), host_.quit(); }, nullptr});
+        break;
+    case Page::List:
+        title_ = listTitle_;
+        items_ = listItems_;
         break;
     case Page::ConfirmTitle:
         title_ = "Leave this game for the title?";

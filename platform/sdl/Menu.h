@@ -50,6 +50,20 @@ class Menu {
     enum class Where { Title, Game };
     static void addEntry(Where where, const std::string& label,
                          const std::function<void(Menu&)>& action);
+    // The same with a label found each time the page is shown: "" leaves the
+    // entry out.
+    static void addEntry(Where where, const std::function<std::string()>& label,
+                         const std::function<void(Menu&)>& action);
+
+    // Opens a page of the caller's own items over the one shown (Back returns
+    // to it), and says a line of words on the page shown.
+    void openList(const std::string& title, const std::vector<Item>& items);
+    void say(const std::string& words) { message_ = words; }
+    // Closes every page and lets the game go on (an entry's action done).
+    void leave() {
+        closeAll();
+        host_.close();
+    }
 
     Menu(Host& host, Settings& settings);
 
@@ -75,7 +89,7 @@ class Menu {
     const std::string& message() const { return message_; }
 
   private:
-    enum class Page { Main, ConfirmTitle, Options, Controls };
+    enum class Page { Main, ConfirmTitle, Options, Controls, List };
     struct Open {
         Page page;
         int cursor;
@@ -91,6 +105,9 @@ class Menu {
     bool atTitle_ = false;
     std::vector<Open> pages_;
     std::vector<Item> items_;
+    // The page opened by openList.
+    std::string listTitle_;
+    std::vector<Item> listItems_;
     std::string title_;
     std::string message_;
     int waitingAction_ = -1;

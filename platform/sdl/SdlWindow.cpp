@@ -19,6 +19,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
+#include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
 
 namespace platform {
@@ -361,6 +362,7 @@ int platformInit() {
     platform::startServices();
     audioStartDevice();
     sdlState().menu.applyToGame();
+    ReplayEntries::add();
     // The clock is read once a frame, and every game is recorded and kept.
     platform::setFrameClock(true);
     ReplayDeck::instance().reset(true);

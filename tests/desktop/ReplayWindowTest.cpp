@@ -3,12 +3,15 @@
 // window closed; the game's replay is kept, and watched in the window it shows
 // the same pictures at the same frames (read back from the game's picture) and
 // ends in the same state. The route's keys written as a replay play in the
-// window from a new game to the last boss's fall.
+// window from a new game to the last boss's fall. A game closed in 2b is
+// offered on the next start's title menu and continues there with the lives
+// it had; the title's list of replays plays a kept game and the title returns.
 #include <gtest/gtest.h>
 // After GoogleTest: the X11 headers define names such as None and Window.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -164,22 +167,24 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
         }
     });
 
-    runGame([](unsigned long window, std::atomic<bool>& over) {
-        SDL_Delay(1500);
-        // Shots at the boss from where the wanderer stands...
-        for (int shot = 0; shot < 8 && !over; ++shot) {
-            desktop::press(window, "x");
-            SDL_Delay(150);
-        }
-        // ...then straight into it, until the last life point is gone and the
-        // room starts again with no lives left.
-        for (int tries = 0; tries < 6 && !over; ++tries) {
-            hold(window, "Right", 900);
-            hold(window, "Left", 300);
-        }
-        SDL_Delay(500);
-        closeByWindowManager(window);
-    }, start);
+    runGame(
+        [](unsigned long window, std::atomic<bool>& over) {
+            SDL_Delay(1500);
+            // Shots at the boss from where the wanderer stands...
+            for (int shot = 0; shot < 8 && !over; ++shot) {
+                desktop::press(window, "x");
+                SDL_Delay(150);
+            }
+            // ...then straight into it, until the last life point is gone and the
+            // room starts again with no lives left.
+            for (int tries = 0; tries < 6 && !over; ++tries) {
+                hold(window, "Right", 900);
+                hold(window, "Left", 300);
+            }
+            SDL_Delay(500);
+            closeByWindowManager(window);
+        },
+        start);
 
     EXPECT_LT(fewestBossPoints, firstBossPoints) << "a shot hit the boss";
     EXPECT_EQ(fewestLives, 0) << "the wanderer died";
@@ -248,6 +253,149 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
     });
     EXPECT_TRUE(bossFell) << "ended in scene " << last.scene << " at frame " << last.stageFrame;
     EXPECT_EQ(last.lives, 3);
+}
+
+// The program as a player starts it, its save folder and settings in `dir`.
+class TitleMenu {
+  public:
+    explicit TitleMenu(const std::string& dir) : dir_(dir) {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
+        pid_ = desktop::spawn(
+            "cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
+            "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+            here.substr(0, here.rfind('/') + 1) + "duskmarrow' 2>>'" + dir + "/err.txt'");
+        window_ = pid_ > 0 ? desktop::windowOfProcess(pid_) : 0;
+        if (window_ != 0) desktop::focus(window_);
+    }
+    ~TitleMenu() {
+        if (pid_ > 0) desktop::finish(pid_, 0);
+    }
+    bool up() const { return window_ != 0; }
+
+    // Grabs until the picture satisfies `done`, for twenty seconds at most.
+    template <typename Done> desktop::Picture grabUntil(const std::string& name, Done done) {
+        desktop::Picture shot;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < end;) {
+            shot = desktop::grab(window_, name);
+            if (shot.width > 0 && done(shot)) break;
+            usleep(200 * 1000);
+        }
+        return shot;
+    }
+    // The title once it is steady: two grabs alike.
+    desktop::Picture title(const std::string& name) {
+        desktop::Picture last;
+        return grabUntil(name, [&](const desktop::Picture& shot) {
+            const bool same = shot.pixels == last.pixels && shot.at(320, 120) != 0;
+            last = shot;
+            return same;
+        });
+    }
+    // Keys typed to the focused window as a player types them.
+    void keys(const std::string& names) {
+        desktop::focus(window_);
+        desktop::shell("timeout 30 xdotool key --delay 120 " + names + " 2>/dev/null");
+    }
+    // Closes the window as a player does; the game's exit status.
+    int close() {
+        desktop::focus(window_);
+        desktop::press(0, "alt+F4");
+        const int status = desktop::finish(pid_, 20);
+        pid_ = 0;
+        return status;
+    }
+    std::string err() const {
+        std::ifstream in(dir_ + "/err.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    std::string dir_;
+    pid_t pid_ = 0;
+    unsigned long window_ = 0;
+};
+
+// The menu's own colour for the choice under the cursor.
+int amberPixels(const desktop::Picture& shot) {
+    int count = 0;
+    for (const uint32_t p : shot.pixels)
+        count += p == 0xFFB038 ? 1 : 0;
+    return count;
+}
+
+ReplayFile newestKept() {
+    ReplayFile replay;
+    const std::vector<std::string> kept = SaveFolder::replayFiles();
+    std::string bytes, error;
+    if (kept.empty() || !SaveFolder::readWhole(kept.back(), bytes) || !replay.decode(bytes, error))
+        ADD_FAILURE() << "no replay could be read: " << error;
+    return replay;
+}
+
+TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGames) {
+    // A game closed in 2b with 2 lives (here started there, in this program's
+    // own window).
+    Main::Start start;
+    start.scene = SCENE_STAGE2B;
+    start.lives = 2;
+    start.life = 3;
+    ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) { noteWindow(); });
+    runGame(
+        [](unsigned long window, std::atomic<bool>&) {
+            SDL_Delay(1500);
+            closeByWindowManager(window);
+        },
+        start);
+    std::string text;
+    ASSERT_TRUE(SaveFolder::readWhole(dir + "/duskmarrow/continue.txt", text));
+    EXPECT_EQ(text, "continue 8 2 3\n");
+
+    {
+        // Started again: the title's menu offers to continue from 2b, second
+        // after the menu's own "Continue" (which only closes it).
+        TitleMenu game(dir);
+        ASSERT_TRUE(game.up());
+        game.title("replays-title");
+        game.keys("Escape");
+        game.grabUntil("replays-title-menu",
+                       [](const desktop::Picture& s) { return amberPixels(s) > 100; });
+        game.keys("Down Return");
+        SDL_Delay(2500);
+        EXPECT_EQ(game.close(), 0) << game.err();
+    }
+    // The game continued is kept like any other: it started at 2b's entry
+    // with 2 lives of 3 life points.
+    ASSERT_EQ(SaveFolder::replayFiles().size(), 2u);
+    const ReplayFile continued = newestKept();
+    EXPECT_EQ(continued.startScene, SCENE_STAGE2B);
+    EXPECT_EQ(continued.startLives, 2);
+    EXPECT_EQ(continued.startLife, 3);
+    EXPECT_GT(continued.frames(), 60u);
+
+    {
+        // The list of replays: the newest, chosen, plays and the title returns.
+        TitleMenu game(dir);
+        ASSERT_TRUE(game.up());
+        const desktop::Picture title = game.title("replays-title-again");
+        game.keys("Escape Down Down Return");
+        const desktop::Picture list = game.grabUntil(
+            "replays-list", [](const desktop::Picture& s) { return amberPixels(s) > 100; });
+        EXPECT_GT(amberPixels(list), 100) << "no list";
+        game.keys("Return");
+        const desktop::Picture playing =
+            game.grabUntil("replays-playing", [&](const desktop::Picture& s) {
+                return s.pixels != list.pixels && amberPixels(s) == 0;
+            });
+        EXPECT_NE(playing.pixels, title.pixels) << "the replay did not play";
+        const desktop::Picture back = game.grabUntil(
+            "replays-back", [&](const desktop::Picture& s) { return s.pixels == title.pixels; });
+        EXPECT_TRUE(back.pixels == title.pixels) << "the title did not come back";
+        EXPECT_EQ(game.close(), 0) << game.err();
+    }
+    EXPECT_EQ(SaveFolder::replayFiles().size(), 2u) << "watching a replay keeps no new one";
 }
 
 } // namespace
