@@ -11,6 +11,13 @@
 
 // Sound (Audio.cpp): holds every sound where it is, or lets it go on.
 void setSoundPaused(bool paused);
+// The player's volumes as amplitude factors (0 to 1): tunes on the music bus,
+// every other sound on the effects bus, on top of each sound's own volume.
+void setSoundBuses(float music, float effects);
+// Plays the effect whose file name ends so, once, at the music or effects
+// bus's level, while the game's own sounds are held (heard with a sound
+// device only).
+void previewSound(const char* name, bool onMusicBus);
 
 namespace platform {
 

@@ -23,6 +23,12 @@ int processMessages();
 // of the fixed 60 frames-per-second schedule.
 void presentFrame();
 void platformEnd();
+// The title tells the platform while it shows, so that the menu opened there
+// leaves out "Back to the title".
+void setTitleShown(int shown);
+// After platformEnd: 1 when the game ended because the player chose "Back to
+// the title" in the menu (the program then starts a fresh game), 0 otherwise.
+int backToTitleAsked();
 
 // ---- Pictures and drawing ----
 void setTransparentColor(int r, int g, int b);

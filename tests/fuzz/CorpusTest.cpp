@@ -13,6 +13,7 @@
 
 #include "MapCheck.h"
 #include "ScriptCheck.h"
+#include "SettingsCheck.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ TEST(FuzzCorpus, MapReader) {
 
 TEST(FuzzCorpus, ScriptReader) {
     replay("script", checkScriptInput);
+}
+
+TEST(FuzzCorpus, SettingsReader) {
+    replay("settings", checkSettingsInput);
 }
 
 } // namespace

@@ -19,14 +19,14 @@ tree=build/sanitize
 
 if [ "${DUSKMARROW_TREE_READY:-}" != 1 ]; then
   bash tools/configure-tests.sh
-  cmake --build "$tree" -j"$(nproc)" --target fuzz_map fuzz_script
+  cmake --build "$tree" -j"$(nproc)" --target fuzz_map fuzz_script fuzz_settings
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 mkdir -p "$tree"/fuzz/findings
-for target in map script; do
+for target in map script settings; do
   work="$tree/fuzz/corpus/$target"
   mkdir -p "$work"
   # The map input holds a header, up to 32 boxes and a whole segment's grid.
