@@ -26,6 +26,10 @@ EM_JS(void, pageShowProblem, (const char* what), {
     if (Module.page) Module.page.showProblem(UTF8ToString(what));
 });
 
+EM_JS(void, pageEnded, (), {
+    if (Module.page) Module.page.ended();
+});
+
 namespace webpage {
 
 void waitForAnimationFrame() {
@@ -54,6 +58,10 @@ bool hasFocus() {
 
 void showProblem(const char* what) {
     pageShowProblem(what);
+}
+
+void ended() {
+    pageEnded();
 }
 
 } // namespace webpage

@@ -31,6 +31,10 @@
     canvas.style.display = "none";
   }
   page.showProblem = showProblem;
+  page.ended = function () {
+    document.querySelector("#problem h2").textContent = "Duskmarrow";
+    showProblem("The game has ended. Reload the page to play again.");
+  };
 
   // ---- What the browser must have ----
   function hasWebGL() {
