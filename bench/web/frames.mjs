@@ -4,8 +4,8 @@
 // (run from the repository root; it uses tests/web's puppeteer-core). It
 // starts the game, presses Z, then runs right and shoots through 1a for the
 // given seconds (default 10) and prints: frames shown a second, the CPU time
-// of all of chromium's processes per frame, the renderer's main-thread task
-// time per frame, and the first-picture time of the page.
+// of all of chromium's processes per frame, the time the game's own code ran
+// per frame, the renderer's main-thread task time per frame, and the first-picture time of the page.
 import { readFileSync, readdirSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { loadavg } from "node:os";
@@ -52,6 +52,7 @@ try {
   const pid = browser.browser.process().pid;
   const before = {
     frames: await page.evaluate(() => duskmarrowPage.frames),
+    game: await page.evaluate(() => duskmarrowPage.gameMs),
     cpu: treeCpu(pid),
     task: (await page.metrics()).TaskDuration,
     at: Date.now(),
@@ -59,6 +60,7 @@ try {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const after = {
     frames: await page.evaluate(() => duskmarrowPage.frames),
+    game: await page.evaluate(() => duskmarrowPage.gameMs),
     cpu: treeCpu(pid),
     task: (await page.metrics()).TaskDuration,
     at: Date.now(),
@@ -69,6 +71,7 @@ try {
   console.log(`first picture ${title.firstPictureAt.toFixed(0)} ms after the page's start`);
   console.log(`frames shown: ${frames} in ${wall.toFixed(1)} s = ${(frames / wall).toFixed(1)} a second`);
   console.log(`chromium, all processes: ${((after.cpu - before.cpu) * 1000 / frames).toFixed(2)} ms CPU per frame`);
+  console.log(`the game's own code (update and drawing calls): ${((after.game - before.game) / frames).toFixed(2)} ms per frame`);
   console.log(`renderer main thread tasks: ${((after.task - before.task) * 1000 / frames).toFixed(2)} ms per frame`);
 } finally {
   await browser.close();

@@ -16,6 +16,8 @@
     startedAt: performance.now(),
     firstPictureAt: null,
     frames: 0,
+    gameMs: 0,      // time the game itself ran between frames
+    resumedAt: 0,
     refreshRate: 60,
     problem: null,
     soundOn: false,
