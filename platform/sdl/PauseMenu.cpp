@@ -228,6 +228,12 @@ void PauseMenu::save() {
     settings_.save();
 }
 
+void PauseMenu::end() {
+    save();
+    menu_.closeAll();
+    dropFonts();
+}
+
 TTF_Font* PauseMenu::font(int pixels) {
     if (font_ != nullptr && fontPixels_ == pixels) return font_;
     dropFonts();

@@ -40,7 +40,10 @@ class PauseMenu : public Menu::Host {
     void draw(SDL_Renderer* renderer, const SDL_Rect& area);
     // Notes the window's size and place and writes the settings file.
     void save();
-    // Closes the fonts (the text library stops with the window).
+    // When the game ends: writes the settings, closes the menu (the window
+    // may have been closed while it was open) and its fonts (the text library
+    // stops with the game).
+    void end();
     void dropFonts();
 
     // Menu::Host.

@@ -426,8 +426,7 @@ void platformEnd() {
     if (!s.started) return;
     platform::SdlState& sdl = sdlState();
     // The settings are written when the game ends, whichever way it ends.
-    sdl.menu.save();
-    sdl.menu.dropFonts();
+    sdl.menu.end();
     platform::setPausedByPlayer(false);
     audioShutdown();
     platform::stopServices();

@@ -181,6 +181,9 @@ class PlayerMenu : public ::testing::Test {
              std::chrono::steady_clock::now() < end;) {
             shot = desktop::grab(window, name);
             if (shot.width > 0 && done(shot)) break;
+            // A window opened fullscreen may be found before SDL has made it
+            // the one it shows: look it up again.
+            if (shot.width == 0) window = desktop::windowOfProcess(pid);
             usleep(200 * 1000);
         }
         return shot;
@@ -212,13 +215,19 @@ class PlayerMenu : public ::testing::Test {
         return levelOf(mix, end - length, length);
     }
 
-    // Waits until 1a's tune is heard at the level given.
+    // Waits until 1a's tune is heard at the level given. These tests run the
+    // game twice and measure its sound often: the two minutes a test of this
+    // folder may take before it is taken for stuck count from the last step
+    // that came through.
     Level tuneAt(double db) {
         Level level;
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
              std::chrono::steady_clock::now() < end;) {
             level = levelAfter(1.0, 1.0);
-            if (!level.silent && std::abs(level.db - db) < 1 && level.restDb < -30) break;
+            if (!level.silent && std::abs(level.db - db) < 1 && level.restDb < -30) {
+                alarm(120);
+                break;
+            }
         }
         return level;
     }
@@ -283,9 +292,7 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
                              "picture = sharp\n", "key jump = Space\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
 
-    // Started again: fullscreen, sharp, and Z no longer starts the game. (Two
-    // runs of the game take longer than one test of this folder may; the
-    // time allowed starts again.)
+    // Started again: fullscreen, sharp, and Z no longer starts the game.
     alarm(120);
     start("second.raw");
     shot = title("menu-again-title", 1600);

@@ -51,11 +51,11 @@ int failWith(const std::string& reason) {
     return 2;
 }
 
-bool parseInt(const std::string& text, long low, long high, long& value) {
+bool parseInt(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
+    value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
@@ -73,7 +73,7 @@ struct Options {
     std::string stateFile;
     Main::Start start;
     long frames = -1;
-    long seed = -1;
+    long long seed = -1;
     bool realClock = false;
 };
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return failWith(option + " needs a value (see --help)");
         const std::string value = argv[++i];
-        long number = 0;
+        long long number = 0;
         if (option == "--script") {
             options.script = value;
         } else if (option == "--replay") {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                 return failWith("--frames needs a count of 0 or more");
             options.frames = number;
         } else if (option == "--seed") {
-            if (!parseInt(value, 0, 4294967295L, number))
+            if (!parseInt(value, 0, 4294967295LL, number))
                 return failWith("--seed needs a number from 0 to 4294967295");
             options.seed = number;
         } else if (option == "--clock") {
