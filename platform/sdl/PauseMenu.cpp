@@ -222,6 +222,14 @@ void PauseMenu::save() {
         if (!full && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) == 0) {
             SDL_GetWindowSize(sdl.window, &settings_.windowWidth, &settings_.windowHeight);
             SDL_GetWindowPosition(sdl.window, &settings_.windowX, &settings_.windowY);
+            // The place of the frame the window manager draws around it, which
+            // is where a window opened there is put: kept as the place, the
+            // window does not creep by its title bar at every start.
+            int top = 0, left = 0;
+            if (SDL_GetWindowBordersSize(sdl.window, &top, &left, nullptr, nullptr) == 0) {
+                settings_.windowX -= left;
+                settings_.windowY -= top;
+            }
             settings_.placed = true;
         }
     }
