@@ -16,7 +16,15 @@ Game::Game(const Main::Start& start) {
     setDrawTarget(-2);
 
     createServices();
-    delete new Main(start);
+    // The scene loop runs again when the player leaves the title for a replay
+    // or a game to continue, and at the title again after a replay.
+    Main::Start next = start;
+    for (bool first = true;; first = false) {
+        const int asked = nextStart(&next.scene, &next.lives, &next.life);
+        if (asked == 0 && !first) break;
+        if (asked == 2) obj.services.input->refresh();
+        delete new Main(next);
+    }
 
     // Freeing a service only returns its memory; handles go with platformEnd.
     delete obj.services.file;

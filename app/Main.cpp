@@ -34,8 +34,15 @@ void Main::runScene(int code) {
 }
 
 void Main::runSceneLoop() {
+    playScenes();
+    // Replays and the game to continue end with the scene loop.
+    noteScene(SCENE_END, lives, life);
+}
+
+void Main::playScenes() {
     while (scene != SCENE_END) {
         const int code = scene;
+        noteScene(code, lives, life);
         if (code == SCENE_ENDING) {
             showEnding();
             return;

@@ -51,6 +51,7 @@ class Main {
 
   private:
     void runSceneLoop();
+    void playScenes();
     // Plays the 40-frame wipe; false when the window was closed during it.
     bool wipe();
     void showEnding();

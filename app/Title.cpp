@@ -17,12 +17,15 @@ Title::Title() {
     stopSound(sound.bgmBossRock);
     playSound(sound.bgmMenu, PLAY_LOOP, 1);
 
+    // Only for the menu beside the game: its first page differs on the title.
+    setTitleShown(1);
     for (;;) {
         drawImage(0, 0, obj.services.graphic->titleRe, 0);
         drawText(240, 360, "Press Z key to start.", makeColor(255, 0, 0), 0);
         presentFrame();
         input.refresh();
         if (input.quitRequested != 0) {
+            setTitleShown(0);
             game.scene = SCENE_END;
             return;
         }
@@ -31,6 +34,7 @@ Title::Title() {
             game.lives = 3;
             game.life = 3;
             stopSound(sound.bgmMenu);
+            setTitleShown(0);
             return;
         }
     }

@@ -72,6 +72,7 @@ struct Voice {
 
 struct Sound {
     std::unique_ptr<Clip> clip;
+    std::string path; // as the game named it
     std::vector<Voice> voices;
     // A tune: one stream for every voice, and one more for every voice that
     // fades out while its successor starts.
@@ -98,10 +99,27 @@ struct DeviceRecord {
     int64_t decodingBefore = 0;    // the decoder's time when this record began
 };
 
+// A sound the menu plays while the game's sounds are held, at the level of a
+// bus the player is setting. It leaves the game's voices alone.
+struct Preview {
+    Sound* sound;
+    int64_t position;
+    float bus;
+};
+
 struct Mixer {
     std::mutex lock;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::vector<Fade> fades;
+    // The player's music and effects volumes, on top of each sound's own:
+    // tunes (the streamed sounds) play on the music bus, the rest on the
+    // effects bus.
+    float musicBus = 1.0f;
+    float effectsBus = 1.0f;
+    // While the game is paused its voices and fades stand still (none is
+    // mixed), and only the menu's previews are heard.
+    bool held = false;
+    std::vector<Preview> previews;
     uint64_t nextOrder = 1;
     Drive drive = Drive::FixedClock;
     SDL_AudioDeviceID device = 0;
@@ -188,11 +206,12 @@ void startStream(Mixer& m, Sound& sound, Voice& voice) {
 // `fadeLeft` > 0 fades the voice out over that many frames (and plays no more
 // than that). Stops early when the voice ends (sets `ended`) or, for a tune,
 // reaches frames that are not decoded yet. Returns the frames played.
-int mixVoice(Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bool& ended) {
+int mixVoice(Sound& sound, Voice& voice, float* out, int count, int fadeLeft, bool& ended,
+             float bus) {
     const Clip& clip = *sound.clip;
     ended = false;
     if (fadeLeft > 0) count = std::min(count, fadeLeft);
-    const float scale = sound.gain / 32768.0f;
+    const float scale = sound.gain * bus / 32768.0f;
     int done = 0;
     while (done < count) {
         const int16_t* from = nullptr;
@@ -290,9 +309,38 @@ float limit(float sample) {
     return std::copysign(bent, sample);
 }
 
+float busOf(const Mixer& m, const Sound& sound) {
+    return sound.clip->streamed ? m.musicBus : m.effectsBus;
+}
+
+// The menu's previews, added to `out`; those that have ended are dropped.
+void mixPreviews(Mixer& m, float* out, int frames) {
+    for (auto preview = m.previews.begin(); preview != m.previews.end();) {
+        const Clip& clip = *preview->sound->clip;
+        const int64_t left = clip.length() - preview->position;
+        const int n = static_cast<int>(std::min<int64_t>(frames, std::max<int64_t>(left, 0)));
+        const int16_t* from = clip.samples.get() + preview->position * 2;
+        const float scale = preview->sound->gain * preview->bus / 32768.0f;
+        for (int i = 0; i < 2 * n; ++i)
+            out[i] += from[i] * scale;
+        preview->position += n;
+        if (preview->position >= clip.length()) {
+            preview = m.previews.erase(preview);
+        } else {
+            ++preview;
+        }
+    }
+}
+
 // `heard` collects the voices whose first frames went into this buffer.
 void renderLocked(Mixer& m, float* out, int frames, std::vector<Voice*>* heard = nullptr) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    mixPreviews(m, out, frames);
+    if (m.held) {
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = limit(out[i]);
+        return;
+    }
     bool ended = false;
     for (auto& sound : m.sounds) {
         for (Voice& voice : sound->voices) {
@@ -300,7 +348,7 @@ void renderLocked(Mixer& m, float* out, int frames, std::vector<Voice*>* heard =
             // A tune's voice without a stream (played without a device, or
             // moved on by the clock) gets one at its position.
             if (sound->clip->streamed && voice.stream < 0) startStream(m, *sound, voice);
-            const int played = mixVoice(*sound, voice, out, frames, 0, ended);
+            const int played = mixVoice(*sound, voice, out, frames, 0, ended, busOf(m, *sound));
             if (played > 0 && voice.waitingForDevice && heard != nullptr) heard->push_back(&voice);
             if (ended) {
                 voice.playing = false;
@@ -310,8 +358,8 @@ void renderLocked(Mixer& m, float* out, int frames, std::vector<Voice*>* heard =
     }
     for (auto fade = m.fades.begin(); fade != m.fades.end();) {
         const int wanted = std::min(frames, fade->framesLeft);
-        const int played =
-            mixVoice(*fade->sound, fade->voice, out, frames, fade->framesLeft, ended);
+        const int played = mixVoice(*fade->sound, fade->voice, out, frames, fade->framesLeft, ended,
+                                    busOf(m, *fade->sound));
         fade->framesLeft -= played;
         // A fade that ran out, ended or is waiting for the decoder is over.
         if (fade->framesLeft <= 0 || played < wanted) {
@@ -411,6 +459,8 @@ void resetMixer(Mixer& m) {
     }
     while (!m.fades.empty())
         dropFade(m, m.fades.begin());
+    m.previews.clear();
+    m.held = false;
     m.drive = Drive::FixedClock;
     m.carryMilliseconds = 0;
 }
@@ -468,6 +518,7 @@ int loadSound(const char* path, int maxPlays, int) {
     std::unique_ptr<Clip> clip = audio::openClip(hostPath);
     if (!clip->readable) datapath::reportMissing(hostPath);
     auto sound = std::make_unique<Sound>();
+    sound->path = path != nullptr ? path : "";
     sound->voices.resize(std::clamp(maxPlays, 1, kMaxPlays));
     sound->clip = std::move(clip);
     if (sound->clip->streamed) {
@@ -649,17 +700,41 @@ DeviceFigures deviceFigures() {
 } // namespace audiomix
 
 // Holds every sound where it is while the game is paused, and lets it go on
-// from there: the device stops asking for sound, and a game without a device
-// leaves the paused time out of its sound clock.
+// from there: the device goes on mixing only the menu's previews, and a game
+// without a device leaves the paused time out of its sound clock.
 void setSoundPaused(bool paused) {
     if (mixer == nullptr) return;
     Mixer& m = *mixer;
     static std::chrono::steady_clock::time_point pausedAt;
-    if (m.device != 0) SDL_PauseAudioDevice(m.device, paused ? 1 : 0);
     std::lock_guard<std::mutex> guard(m.lock);
+    m.held = paused;
+    if (!paused) m.previews.clear();
     if (paused) {
         pausedAt = std::chrono::steady_clock::now();
     } else {
         m.realStart += std::chrono::steady_clock::now() - pausedAt;
+    }
+}
+
+void setSoundBuses(float music, float effects) {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.musicBus = std::clamp(music, 0.0f, 1.0f);
+    m.effectsBus = std::clamp(effects, 0.0f, 1.0f);
+}
+
+void previewSound(const char* name, bool onMusicBus) {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    const std::string wanted = name != nullptr ? name : "";
+    for (auto& sound : m.sounds) {
+        const std::string& path = sound->path;
+        const bool named = path.size() >= wanted.size() &&
+                           path.compare(path.size() - wanted.size(), wanted.size(), wanted) == 0;
+        if (!named || !sound->clip->readable || sound->clip->streamed) continue;
+        // One preview at a time: a quick run of changes is heard as the last.
+        m.previews.clear();
+        m.previews.push_back(Preview{sound.get(), 0, onMusicBus ? m.musicBus : m.effectsBus});
+        return;
     }
 }

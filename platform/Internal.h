@@ -6,11 +6,19 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/State.h"
 
 // Sound (Audio.cpp): holds every sound where it is, or lets it go on.
 void setSoundPaused(bool paused);
+// The player's volumes as amplitude factors (0 to 1): tunes on the music bus,
+// every other sound on the effects bus, on top of each sound's own volume.
+void setSoundBuses(float music, float effects);
+// Plays the effect whose file name ends so, once, at the music or effects
+// bus's level, while the game's own sounds are held (heard with a sound
+// device only).
+void previewSound(const char* name, bool onMusicBus);
 
 namespace platform {
 
@@ -45,6 +53,24 @@ void resetClockHold();
 // it for good.
 void holdClock(bool held);
 void seedGenerator(uint32_t seed);
+// Where the generator behind randomInt stands: its seed and the numbers drawn
+// since; setting it puts the generator back exactly there.
+struct GeneratorState {
+    uint32_t seed = 0;
+    uint64_t draws = 0;
+};
+GeneratorState generatorState();
+void setGeneratorState(const GeneratorState& state);
+// A copy of the C library generator's state (empty where the library gives no
+// way to copy it), and putting one back; false if it cannot be.
+std::vector<uint8_t> libraryRandomState();
+bool setLibraryRandomState(const std::vector<uint8_t>& state);
+// The frame clock: while on, nowMilliseconds answers the last reading taken
+// (takeClockReading, after each frame shown) or given (setClockReading, by a
+// replay) instead of reading the clock each time.
+void setFrameClock(bool on);
+void takeClockReading();
+void setClockReading(int milliseconds);
 
 // Pause (State.cpp): holds the clock and the sound; false lets the game go on.
 // The SDL back end also holds the frame and shows the picture dimmed.

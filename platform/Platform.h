@@ -23,6 +23,12 @@ int processMessages();
 // of the fixed 60 frames-per-second schedule.
 void presentFrame();
 void platformEnd();
+// The title tells the platform while it shows, so that the menu opened there
+// leaves out "Back to the title".
+void setTitleShown(int shown);
+// After platformEnd: 1 when the game ended because the player chose "Back to
+// the title" in the menu (the program then starts a fresh game), 0 otherwise.
+int backToTitleAsked();
 
 // ---- Pictures and drawing ----
 void setTransparentColor(int r, int g, int b);
@@ -61,6 +67,18 @@ void readKeyboard(unsigned char* buffer);
 int nowMilliseconds();
 // Uniform int from 0 to max, both included.
 int randomInt(int max);
+
+// ---- Replays and continue ----
+// What a desktop program adds outside the rules: every game recorded, replays
+// played back, a game left midway continued. The scene loop tells the platform
+// of every scene it is about to run, with the lives and life at that moment,
+// and of its end (scene 0).
+void noteScene(int scene, int lives, int life);
+// Once the scene loop has ended: 0 when the program is to end; otherwise where
+// the scene loop is to run again (a replay to watch, a game to continue, the
+// title after a replay), and 2 when the keyboard must be refreshed once before
+// it (a replay's first keys).
+int nextStart(int* scene, int* lives, int* life);
 
 // ---- Files ----
 int openFileForRead(const char* path, int mode);

@@ -34,6 +34,14 @@ void setWindowMode(int windowed) {
     platform::state().windowed = windowed != 0;
 }
 
+void setTitleShown(int shown) {
+    platform::state().atTitle = shown != 0;
+}
+
+int backToTitleAsked() {
+    return platform::state().titleAsked ? 1 : 0;
+}
+
 void setDrawTarget(int) {
     // Every draw goes to the back buffer, which is the only target there is.
 }

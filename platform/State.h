@@ -26,6 +26,11 @@ struct State {
     // From the moment the window is closed (or a script closes it).
     bool closed = false;
     bool paused = false;
+    // The title is showing (its menu has no "Back to the title").
+    bool atTitle = false;
+    // The player left the game for the title through the menu: the program
+    // starts a fresh game once this one has ended.
+    bool titleAsked = false;
 };
 
 State& state();

@@ -33,7 +33,19 @@ if ! bash tools/deb/make-deb.sh >build/make-deb.log 2>&1; then
 fi
 phase "package"
 
+# The browser build: built, then played in Debian's chromium run headless, and
+# its runner under Node (tests/web). A failure here is reported at the end,
+# after the other tests have run.
+web_status=0
+bash tools/web/test.sh || web_status=$?
+phase "web"
+
 # Last, so that the run ends with the test summary (CTest gives its own time).
 # The tests' environment (no display, dummy sound driver, sanitizer options)
 # comes with each test.
-exec ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+ctest_status=0
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs" || ctest_status=$?
+if [ "$web_status" -ne 0 ]; then
+  echo "test.sh: the browser build's tests failed (see the web phase above)"
+fi
+[ "$web_status" -eq 0 ] && [ "$ctest_status" -eq 0 ]

@@ -10,6 +10,7 @@
 #include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/headless/HeadlessState.h"
 
 namespace headless {
@@ -33,6 +34,9 @@ void enable() {
     datapath::takeWorkingDirectoryData();
     h.audioClock = 0;
     platform::seedGenerator(kDefaultSeed);
+    // No game recorded, no replay pending, the clock read afresh each time.
+    platform::setFrameClock(false);
+    ReplayDeck::instance().reset(false);
 }
 
 void setRealClock(bool real) {

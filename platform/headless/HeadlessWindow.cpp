@@ -13,6 +13,7 @@
 #include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/headless/HeadlessState.h"
 
 using platform::headlessState;
@@ -56,7 +57,7 @@ int platformInit() {
 }
 
 int processMessages() {
-    return state().closed ? -1 : 0;
+    return ReplayDeck::instance().messagesRead(state().closed);
 }
 
 void presentFrame() {
@@ -66,6 +67,8 @@ void presentFrame() {
     // No pacing: as fast as it can. The fixed clock moves one frame on, and
     // the sound states move by exactly the same step.
     if (!h.realClock) h.fixedSixtieths += 1000;
+    // A replay being played sets the clock to its recorded reading.
+    ReplayDeck::instance().frameShown();
     platform::advanceSoundToClock();
     ++h.presentedFrames;
     if (h.frameHook) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/State.h"
+#include "platform/sdl/PauseMenu.h"
 #include "platform/sdl/SdlState.h"
 
 namespace {
@@ -12,25 +13,8 @@ constexpr int kLeft = 0xCB, kRight = 0xCD, kDown = 0xD0, kZ = 0x2C, kX = 0x2D;
 // A third of the stick's travel is taken as the stick at rest.
 constexpr int kDeadZone = 10000;
 
-// The game's key for a button, 0 for none.
-int keyOfButton(int button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return kLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return kRight;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return kDown;
-    case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_START:
-        return kZ;
-    case SDL_CONTROLLER_BUTTON_X:
-    case SDL_CONTROLLER_BUTTON_B:
-        return kX;
-    default:
-        return 0;
-    }
-}
+// The game's key of each action, in the order of Settings::Action.
+constexpr int kActionKeys[Settings::kActions] = {kLeft, kRight, kZ, kX, kDown};
 
 } // namespace
 
@@ -53,14 +37,40 @@ bool Gamepads::handle(const SDL_Event& event) {
         }
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-            platform::setPausedByPlayer(!platform::state().paused);
-        } else {
-            latch(event.cbutton.button);
-        }
+        if (platform::menuTakesButton(event.cbutton.button)) return true;
+        latch(event.cbutton.button);
         return true;
     default:
         return false;
+    }
+}
+
+int Gamepads::keyOfButton(int button) const {
+    for (int a = 0; a < Settings::kActions; ++a) {
+        if (buttons_[a] == button) return kActionKeys[a];
+    }
+    // Start and B keep their old use while no action has them.
+    if (button == SDL_CONTROLLER_BUTTON_START) return kZ;
+    if (button == SDL_CONTROLLER_BUTTON_B) return kX;
+    return 0;
+}
+
+void Gamepads::setButtons(const SDL_GameControllerButton (&buttons)[Settings::kActions]) {
+    std::copy(std::begin(buttons), std::end(buttons), std::begin(buttons_));
+}
+
+void Gamepads::dropLatched() {
+    std::fill(std::begin(latched_), std::end(latched_), false);
+}
+
+void Gamepads::swallowHeld() {
+    dropLatched();
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        swallowed_[button] = false;
+        for (SDL_GameController* pad : pads_) {
+            if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)))
+                swallowed_[button] = true;
+        }
     }
 }
 
@@ -74,13 +84,20 @@ void Gamepads::addHeldKeys(unsigned char* keys) {
         if (latched_[code]) keys[code] = 1;
     }
     std::fill(std::begin(latched_), std::end(latched_), false);
-    for (SDL_GameController* pad : pads_) {
-        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-            const int key = keyOfButton(button);
-            if (key != 0 &&
-                SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)))
-                keys[key] = 1;
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        bool held = false;
+        for (SDL_GameController* pad : pads_)
+            held = held ||
+                   SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button));
+        // A button held since the menu closed counts once it is let go.
+        if (swallowed_[button]) {
+            swallowed_[button] = held;
+            continue;
         }
+        const int key = keyOfButton(button);
+        if (key != 0 && held) keys[key] = 1;
+    }
+    for (SDL_GameController* pad : pads_) {
         const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
         const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
         if (x < -kDeadZone) keys[kLeft] = 1;

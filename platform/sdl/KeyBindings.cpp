@@ -34,6 +34,11 @@ KeyBindings::KeyBindings() {
         keys_[a] = kDefaults[a];
 }
 
+KeyBindings::KeyBindings(const SDL_Scancode (&keys)[kActions]) {
+    for (int a = 0; a < kActions; ++a)
+        keys_[a] = keys[a];
+}
+
 KeyBindings KeyBindings::parse(const std::string& text, std::vector<Problem>* problems) {
     KeyBindings bindings;
     auto bad = [problems](int line, const std::string& what) {

@@ -23,6 +23,8 @@ class KeyBindings {
 
     // The arrows, Z, X and Down.
     KeyBindings();
+    // The keys of the player's settings, in the order of the actions.
+    explicit KeyBindings(const SDL_Scancode (&keys)[kActions]);
 
     // The bindings a keys.conf text gives. Blank lines and lines starting with
     // '#' are passed over; a bad line (no '=', an unknown action or key, a key

@@ -8,6 +8,7 @@
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/sdl/SdlState.h"
 
 namespace platform {
@@ -30,8 +31,13 @@ void readKeyboard(unsigned char* buffer) {
     const Uint8* keys = SDL_GetKeyboardState(&count);
     // A key that went down since the last reading counts as held now, even if
     // it is already up again: a tap between two frames is not lost.
-    for (int scancode = 0; scancode < count; ++scancode) {
-        const bool latched = scancode < SDL_NUM_SCANCODES && s.latched[scancode];
+    for (int scancode = 0; scancode < count && scancode < SDL_NUM_SCANCODES; ++scancode) {
+        // A key held since the menu closed counts once it is let go.
+        if (s.swallowed[scancode]) {
+            s.swallowed[scancode] = keys[scancode] != 0;
+            continue;
+        }
+        const bool latched = s.latched[scancode];
         if (keys[scancode] == 0 && !latched) continue;
         const int code = s.bindings.gameCode(static_cast<SDL_Scancode>(scancode));
         if (code != 0) buffer[code] = 1;
@@ -39,4 +45,6 @@ void readKeyboard(unsigned char* buffer) {
     platform::dropLatchedKeys();
     s.readSincePump = true;
     s.pads.addHeldKeys(buffer);
+    // Recorded, or replaced by a replay's keys.
+    ReplayDeck::instance().keysRead(buffer);
 }

@@ -10,6 +10,7 @@
 #include "platform/FramePacer.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/KeyBindings.h"
+#include "platform/sdl/PauseMenu.h"
 
 namespace platform {
 
@@ -17,12 +18,15 @@ struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Texture* backBuffer = nullptr; // the 640 x 480 render target
     bool focused = true;
-    KeyBindings bindings; // read from keys.conf when the window opens
+    KeyBindings bindings; // the player's keys, from the settings
     Gamepads pads;
+    PauseMenu menu;             // with the player's settings, read when the window opens
     bool pausedByFocus = false; // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode, and
     // whether it was read since messages were last pumped.
     bool latched[SDL_NUM_SCANCODES] = {};
+    // Keys held when the menu closed: not seen by the game until let go.
+    bool swallowed[SDL_NUM_SCANCODES] = {};
     bool readSincePump = true;
     // When each frame is shown (see FramePacer.h); made when the window opens.
     std::unique_ptr<FramePacer> pacer;

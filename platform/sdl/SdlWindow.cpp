@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
+#include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
 
 namespace platform {
@@ -46,6 +49,7 @@ void toggleFullscreen() {
     SDL_Window* window = sdlState().window;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdlState().menu.fullscreenChanged(!full);
 }
 
 void handleEvent(const SDL_Event& event) {
@@ -79,17 +83,21 @@ void handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (event.key.repeat) break;
-        platform::latchKey(event.key.keysym.scancode);
-        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-            platform::setPausedByPlayer(!s.paused);
+        // A key held down moves through the menu; the game sees only presses.
+        if (event.key.repeat) {
+            sdl.menu.takesRepeat(event.key.keysym.scancode);
+            break;
         }
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
              (event.key.keysym.mod & KMOD_ALT) != 0)) {
             toggleFullscreen();
+            break;
         }
+        // Escape opens the menu; while it is open every key is the menu's.
+        if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
+        platform::latchKey(event.key.keysym.scancode);
         break;
     default:
         break;
@@ -115,7 +123,9 @@ void startWindow() {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
     datapath::requireGameData();
-    sdl.bindings = KeyBindings::load();
+    sdl.menu.load();
+    const Settings& settings = sdl.menu.settings();
+    if (settings.fullscreen) s.windowed = false;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
@@ -149,8 +159,23 @@ void startWindow() {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdl.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  platform::kScreenWidth, platform::kScreenHeight, flags);
+    // The window as the player left it: its size, and its place when that is
+    // still on one of the screens.
+    const int width = settings.windowWidth > 0 ? settings.windowWidth : platform::kScreenWidth;
+    const int height = settings.windowHeight > 0 ? settings.windowHeight : platform::kScreenHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (settings.placed) {
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && settings.windowX >= bounds.x &&
+                settings.windowY >= bounds.y && settings.windowX < bounds.x + bounds.w - 32 &&
+                settings.windowY < bounds.y + bounds.h - 32) {
+                x = settings.windowX;
+                y = settings.windowY;
+            }
+        }
+    }
+    sdl.window = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
     if (sdl.window == nullptr) fail("SDL could not create it");
     SDL_SetWindowMinimumSize(sdl.window, 160, 120);
     // The game's icon for the title bar and the task switcher; without it the
@@ -245,7 +270,14 @@ void showBackBuffer() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
-    const SDL_Rect target = pictureArea(width, height);
+    SDL_Rect target = pictureArea(width, height);
+    // The sharp picture: the largest whole enlargement, centred, black around.
+    const int whole = std::min(width / platform::kScreenWidth, height / platform::kScreenHeight);
+    if (sdlState().menu.settings().sharp && whole >= 1) {
+        target = SDL_Rect{(width - platform::kScreenWidth * whole) / 2,
+                          (height - platform::kScreenHeight * whole) / 2,
+                          platform::kScreenWidth * whole, platform::kScreenHeight * whole};
+    }
 
     SDL_Texture* shown = sdlState().backBuffer;
     if (target.w % platform::kScreenWidth != 0) {
@@ -266,9 +298,13 @@ void showBackBuffer() {
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
         SDL_RenderFillRect(s.renderer, &target);
-        const SDL_Rect word{target.x + target.w / 4, target.y + target.h * 2 / 5, target.w / 2,
-                            target.h / 5};
-        platform::drawLabel("Paused", word);
+        if (sdlState().menu.isOpen()) {
+            sdlState().menu.draw(s.renderer, target);
+        } else {
+            const SDL_Rect word{target.x + target.w / 4, target.y + target.h * 2 / 5, target.w / 2,
+                                target.h / 5};
+            platform::drawLabel("Paused", word);
+        }
     }
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, sdlState().backBuffer);
@@ -290,22 +326,46 @@ void setWindowTitle(const char* title) {
     if (sdlState().window != nullptr) SDL_SetWindowTitle(sdlState().window, state().title.c_str());
 }
 
+namespace {
+
+// Frames run four times as fast so far (a replay watched with a key held).
+int fastFrames = 0;
+
+// Any key but Escape (which pauses) held down.
+bool anyKeyHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (keys[scancode] != 0 && scancode != SDL_SCANCODE_ESCAPE) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int platformInit() {
     platform::State& s = state();
     if (s.started) return 0;
     s.closed = false;
     s.paused = false;
+    s.titleAsked = false;
     sdlState().focused = true;
     sdlState().pausedByFocus = false;
     sdlState().readSincePump = true;
     platform::dropLatchedKeys();
-    startWindow();
+    // A fresh game after "Back to the title" keeps the window it had.
+    if (sdlState().window == nullptr) startWindow();
     platform::setClockSource(platform::machineMilliseconds);
     // Every run differs: the generator is seeded from the clock.
     platform::seedGenerator(
         static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ static_cast<uint64_t>(time(nullptr))));
     platform::startServices();
     audioStartDevice();
+    sdlState().menu.applyToGame();
+    ReplayEntries::add();
+    // The clock is read once a frame, and every game is recorded and kept.
+    platform::setFrameClock(true);
+    ReplayDeck::instance().reset(true);
     s.started = true;
     sdlState().pacer->restart();
     return 0;
@@ -341,24 +401,44 @@ int processMessages() {
         platform::dropLatchedKeys();
         if (sdl.pacer) sdl.pacer->restart();
     }
-    return s.closed ? -1 : 0;
+    return ReplayDeck::instance().messagesRead(s.closed);
 }
 
 void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
     platform::textFrameDone();
-    sdlState().pacer->frameDone();
+    // A replay is watched four times as fast while a key is held: only every
+    // fourth frame is shown and waited for.
+    FramePacer& pacer = *sdlState().pacer;
+    const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
+    if (!fast || ++fastFrames % 4 == 0) pacer.frameDone();
+    if (!fast && fastFrames != 0) {
+        fastFrames = 0;
+        pacer.restart();
+    }
+    platform::takeClockReading();
+    ReplayDeck::instance().frameShown();
 }
 
 void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
     platform::SdlState& sdl = sdlState();
+    // The settings are written when the game ends, whichever way it ends.
+    sdl.menu.end();
     platform::setPausedByPlayer(false);
-    sdl.pads.closeAll();
     audioShutdown();
     platform::stopServices();
+    std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
+    std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
+    if (s.titleAsked) {
+        // Back to the title: the window, its renderer and the pads stay for
+        // the fresh game.
+        s.started = false;
+        return;
+    }
+    sdl.pads.closeAll();
     dropEnlargedBackBuffer();
     sdl.pacer.reset();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);

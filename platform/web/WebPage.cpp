@@ -4,8 +4,14 @@
 
 // The page's side of these lives in platform/web/page/page.js (Module.page).
 
-EM_ASYNC_JS(void, pageWaitForAnimationFrame, (),
-            { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
+// Also counts the time the game ran since the last wait (its update and its
+// drawing calls), for the page's figures.
+EM_ASYNC_JS(void, pageWaitForAnimationFrame, (), {
+    var page = Module.page;
+    if (page && page.resumedAt) page.gameMs += performance.now() - page.resumedAt;
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+    if (page) page.resumedAt = performance.now();
+});
 
 EM_JS(void, pageFrameShown, (), {
     if (Module.page) Module.page.frameShown();
@@ -24,6 +30,10 @@ EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 
 EM_JS(void, pageShowProblem, (const char* what), {
     if (Module.page) Module.page.showProblem(UTF8ToString(what));
+});
+
+EM_JS(void, pageEnded, (), {
+    if (Module.page) Module.page.ended();
 });
 
 namespace webpage {
@@ -54,6 +64,10 @@ bool hasFocus() {
 
 void showProblem(const char* what) {
     pageShowProblem(what);
+}
+
+void ended() {
+    pageEnded();
 }
 
 } // namespace webpage

@@ -18,6 +18,8 @@ bool hidden();
 bool hasFocus();
 // Shows the player a message in place of the canvas.
 void showProblem(const char* what);
+// The game has ended (quit from the menu): the page says so.
+void ended();
 
 // Decodes ahead every tune that is playing (WebDecoder.cpp): there are no
 // threads in the browser build, so this runs once a frame.

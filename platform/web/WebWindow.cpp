@@ -10,14 +10,17 @@
 // - fullscreen belongs to the page (browsers allow it only inside the key or
 //   click event itself);
 // - a hidden tab pauses the game as a lost focus does;
+// - quitting from the menu ends the game with a word on the page;
 // - no video-driver hint and no run-time loading of libraries.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 #include "platform/AudioDevice.h"
@@ -91,11 +94,14 @@ void handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:
-        if (event.key.repeat) break;
-        platform::latchKey(event.key.keysym.scancode);
-        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-            platform::setPausedByPlayer(!s.paused);
+        // As in the window: a key held down moves through the menu, Escape
+        // opens it, and while it is open every key is the menu's.
+        if (event.key.repeat) {
+            sdl.menu.takesRepeat(event.key.keysym.scancode);
+            break;
         }
+        if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
+        platform::latchKey(event.key.keysym.scancode);
         break;
     default:
         break;
@@ -123,8 +129,12 @@ void drawBackBuffer() {
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
         SDL_RenderFillRect(s.renderer, &target);
-        const SDL_Rect word{target.w / 4, target.h * 2 / 5, target.w / 2, target.h / 5};
-        platform::drawLabel("Paused", word);
+        if (sdlState().menu.isOpen()) {
+            sdlState().menu.draw(s.renderer, target);
+        } else {
+            const SDL_Rect word{target.w / 4, target.h * 2 / 5, target.w / 2, target.h / 5};
+            platform::drawLabel("Paused", word);
+        }
     }
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, sdlState().backBuffer);
@@ -142,7 +152,8 @@ void startWindow() {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
     datapath::requireGameData();
-    sdl.bindings = KeyBindings::load();
+    // The player's settings (kept in the browser's storage by the page).
+    sdl.menu.load();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("the browser gave no canvas");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -195,14 +206,17 @@ int platformInit() {
     if (s.started) return 0;
     s.closed = false;
     s.paused = false;
+    s.titleAsked = false;
     sdlState().focused = true;
     sdlState().pausedByFocus = false;
-    startWindow();
+    // A fresh game after "Back to the title" keeps the canvas it had.
+    if (sdlState().window == nullptr) startWindow();
     platform::setClockSource(platform::machineMilliseconds);
     platform::seedGenerator(static_cast<uint32_t>(emscripten_get_now() * 1000.0) ^
                             static_cast<uint32_t>(std::time(nullptr)));
     platform::startServices();
     audioStartDevice();
+    sdlState().menu.applyToGame();
     s.started = true;
     webpage::started();
     pacer->restart();
@@ -242,10 +256,19 @@ void platformEnd() {
     platform::State& s = state();
     if (!s.started) return;
     platform::SdlState& sdl = sdlState();
+    sdl.menu.save();
+    sdl.menu.dropFonts();
     platform::setPausedByPlayer(false);
-    sdl.pads.closeAll();
     audioShutdown();
     platform::stopServices();
+    std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
+    std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
+    if (s.titleAsked) {
+        // Back to the title: the canvas, its renderer and the pads stay.
+        s.started = false;
+        return;
+    }
+    sdl.pads.closeAll();
     pacer.reset();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
@@ -256,4 +279,5 @@ void platformEnd() {
     IMG_Quit();
     SDL_Quit();
     s.started = false;
+    webpage::ended();
 }

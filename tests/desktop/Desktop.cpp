@@ -76,6 +76,12 @@ class Environment : public ::testing::Environment {
                       "(bash tools/setup.sh)");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
+        // The game writes its settings when it ends: into a folder of this
+        // test program's own, never the player's, and fresh for every test.
+        char config[] = "/tmp/duskmarrow-config-XXXXXX";
+        if (mkdtemp(config) == nullptr) noDisplay("no folder for the settings could be made");
+        configFolder = config;
+        setenv("XDG_CONFIG_HOME", config, 1);
         // Servers started at the same moment may pick the same number, and
         // the loser dies ("Cannot write display number"): start it again, a
         // moment later.
@@ -141,7 +147,10 @@ class Environment : public ::testing::Environment {
         stop(manager);
         stop(server);
         unlink(serverLog().c_str());
+        if (!configFolder.empty()) shell("rm -rf '" + configFolder + "'");
     }
+
+    std::string configFolder;
 };
 
 const bool registered = (::testing::AddGlobalTestEnvironment(new Environment), true);

@@ -110,9 +110,9 @@ double brightness(const desktop::Picture& shot, int x0, int y0, int x1, int y1) 
     return count > 0 ? sum / (3.0 * count) : 0;
 }
 
-// Escape pauses the title: the picture is held, dimmed, with the word
-// "Paused" in white across the middle; Escape again brings the title back.
-TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
+// Escape pauses the title with the menu over the held, dimmed picture, its
+// chosen line in amber; Escape again closes it and brings the title back.
+TEST_F(Game, EscapeOpensTheMenuOverADimmedPicture) {
     start(builtProgram("duskmarrow"), dir);
     const unsigned long window = desktop::windowOfProcess(pid);
     ASSERT_NE(window, 0u) << err();
@@ -143,25 +143,26 @@ TEST_F(Game, EscapePausesWithTheWordPausedOverADimmedPicture) {
         }
         return shot;
     };
-    const auto whiteInTheMiddle = [&](const desktop::Picture& shot) {
-        int white = 0;
-        for (int y = h * 2 / 5; y < h * 3 / 5; ++y) {
+    const auto amberInTheMiddle = [&](const desktop::Picture& shot) {
+        int amber = 0;
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
             for (int x = w / 4; x < w * 3 / 4; ++x)
-                white += shot.at(x, y) == 0xFFFFFF ? 1 : 0;
+                amber += shot.at(x, y) == 0xFFB038 ? 1 : 0;
         }
-        return white;
+        return amber;
     };
     const double titleTop = brightness(title, 0, 0, w, h / 4);
 
     desktop::press(window, "Escape");
     const desktop::Picture paused = grabUntil("paused", [&](const desktop::Picture& shot) {
         return brightness(shot, 0, 0, w, h / 4) < titleTop * 0.6 &&
-               whiteInTheMiddle(shot) > w * h / 400;
+               amberInTheMiddle(shot) > 100;
     });
     ASSERT_EQ(paused.width, w);
-    // Dimmed away from the word, white pixels in the word's band.
+    // Dimmed above the menu (which starts below the top quarter), its chosen
+    // line in amber in the middle.
     EXPECT_LT(brightness(paused, 0, 0, w, h / 4), titleTop * 0.6);
-    EXPECT_GT(whiteInTheMiddle(paused), w * h / 400) << "no word in the middle";
+    EXPECT_GT(amberInTheMiddle(paused), 100) << "no menu in the middle";
 
     desktop::press(window, "Escape");
     const desktop::Picture again = grabUntil("pause-after", [&](const desktop::Picture& shot) {

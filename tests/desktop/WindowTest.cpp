@@ -233,15 +233,16 @@ TEST_F(GameWindow, ATapDuringAWipeIsNotSeenAfterIt) {
 }
 
 TEST_F(GameWindow, ATapWhilePausedIsNotSeenAfterThePause) {
-    constexpr int kZ = 0x2C;
+    constexpr int kRight = 0xCD;
     unsigned char keys[256];
     processMessages();
     readKeyboard(keys);
-    // A player pauses, taps Z in the pause and goes on. The pause holds the
-    // game inside processMessages until the second Escape.
+    // A player pauses, taps Right in the pause (in the menu, where it does
+    // nothing) and goes on. The pause holds the game inside processMessages
+    // until the second Escape closes the menu.
     const std::string key = "timeout 5 xdotool key --window " + std::to_string(window) + " ";
     const pid_t player =
-        desktop::spawn(key + "Escape; sleep 0.5; " + key + "z; sleep 0.5; " + key + "Escape");
+        desktop::spawn(key + "Escape; sleep 0.5; " + key + "Right; sleep 0.5; " + key + "Escape");
     bool paused = false;
     int raw = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -251,12 +252,12 @@ TEST_F(GameWindow, ATapWhilePausedIsNotSeenAfterThePause) {
         paused = paused ||
                  std::chrono::steady_clock::now() - frameStart > std::chrono::milliseconds(400);
         readKeyboard(keys);
-        ASSERT_EQ(keys[kZ], 0);
+        ASSERT_EQ(keys[kRight], 0);
         presentFrame();
     }
     processMessages();
     readKeyboard(keys);
-    EXPECT_EQ(keys[kZ], 0);
+    EXPECT_EQ(keys[kRight], 0);
     EXPECT_TRUE(paused) << "the game was never held in a pause";
     EXPECT_EQ(platform::state().paused, false);
 }

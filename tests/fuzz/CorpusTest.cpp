@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "MapCheck.h"
+#include "ReplayCheck.h"
 #include "ScriptCheck.h"
+#include "SettingsCheck.h"
 
 namespace {
 
@@ -51,6 +53,14 @@ TEST(FuzzCorpus, MapReader) {
 
 TEST(FuzzCorpus, ScriptReader) {
     replay("script", checkScriptInput);
+}
+
+TEST(FuzzCorpus, SettingsReader) {
+    replay("settings", checkSettingsInput);
+}
+
+TEST(FuzzCorpus, ReplayReader) {
+    replay("replay", checkReplayInput);
 }
 
 } // namespace

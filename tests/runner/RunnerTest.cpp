@@ -292,3 +292,75 @@ TEST_F(Runner, GameWithoutADisplayExitsAtOnce) {
 }
 
 } // namespace
+
+// Everything of a state but the count of frames since the program started.
+std::string withoutFrameCount(const std::string& state) {
+    const size_t start = state.find("\"frame\"");
+    const size_t end = state.find(',', start);
+    return start == std::string::npos ? state : state.substr(0, start) + state.substr(end + 1);
+}
+
+// A game played by a script and kept as a replay is the same game when the
+// replay is played: the same state after the last frame, a death included.
+TEST_F(Runner, AReplayPlaysTheRecordedGameToTheSameState) {
+    writeFile(dir + "/play.txt", "5 down z\n6 up z\n"
+                                 "50 down right\n120 down z\n140 up z\n150 down x\n151 up x\n"
+                                 "300 up right\n310 down left\n330 down x\n331 up x\n"
+                                 "700 close\n");
+    Result result = run("--script '" + dir + "/play.txt' --record '" + dir +
+                        "/game.dmreplay' --state '" + dir + "/played.json'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    result = run("--replay '" + dir + "/game.dmreplay' --state '" + dir + "/watched.json'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string played = readFile(dir + "/played.json");
+    EXPECT_EQ(withoutFrameCount(played), withoutFrameCount(readFile(dir + "/watched.json")));
+    const Json s = state("watched.json");
+    EXPECT_EQ(s["stage"]["class"].text, "Stage1a");
+    EXPECT_EQ(s["lives"].number, 2) << "the wanderer died on the way";
+}
+
+// The route test's keys, written as a replay file, play from the title's
+// start of a game to the fall of the last boss.
+TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
+    Result result = run("--route tests/route --record '" + dir + "/route.dmreplay' --state '" +
+                        dir + "/played.json'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(state("played.json")["scene"].number, 18) << "the route reaches the ending";
+    const std::string bytes = readFile(dir + "/route.dmreplay");
+    EXPECT_LT(bytes.size(), 32768u) << "a whole game in a few KiB";
+    std::printf("the whole route as a replay: %zu bytes\n", bytes.size());
+
+    result = run("--replay '" + dir + "/route.dmreplay' --state '" + dir + "/watched.json'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Json s = state("watched.json");
+    EXPECT_EQ(s["scene"].number, 18) << "the last boss has fallen: the ending comes";
+    EXPECT_EQ(s["lives"].number, 3);
+}
+
+// Files that are not replays this game can play are refused with one line.
+TEST_F(Runner, ARefusedReplayIsNamedWithItsReason) {
+    writeFile(dir + "/junk.dmreplay", std::string("DMREPLAY\x01\x00\x00\x00 not really", 22));
+    // Data whose first map differs by one tile from the one the replay was made on.
+    std::string map = readFile("data/map1a.txt");
+    ASSERT_FALSE(map.empty());
+    map[map.find('0')] = '1';
+    ASSERT_EQ(std::system(("mkdir '" + dir + "/other' && cd '" + dir + "/other' && mkdir data && " +
+                           "ln -s '" + repositoryRoot() + "'/data/* data/ && rm data/map1a.txt")
+                              .c_str()),
+              0);
+    writeFile(dir + "/other/data/map1a.txt", map);
+    const std::string kept = repositoryRoot() + "/tests/fuzz/corpus/replay/1a-closed.dmreplay";
+    const struct {
+        std::string file;
+        std::string from;
+        const char* reason;
+    } cases[] = {{dir + "/junk.dmreplay", "", "checksum does not match"},
+                 {dir + "/missing.dmreplay", "", "cannot read the replay"},
+                 {kept, dir + "/other", "recorded on other game data"}};
+    for (const auto& c : cases) {
+        const Result result = run("--replay '" + c.file + "'", c.from);
+        EXPECT_EQ(result.status, 2) << c.file;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+    }
+}

@@ -37,8 +37,10 @@ async function waitFor(check, seconds, what) {
 export { waitFor };
 
 // Serves `folder` (the built page by default) on a free port.
-export async function startServer(folder = site) {
-  const port = await freePort();
+// Browsers keep storage per origin: a later visit to the same page passes the
+// port of the first.
+export async function startServer(folder = site, port = null) {
+  port = port || (await freePort());
   const child = spawn("/usr/bin/python3", [join(root, "tools/web/serve.py"), String(port), folder],
                       { stdio: ["ignore", "pipe", "inherit"] });
   let said = "";
@@ -46,6 +48,7 @@ export async function startServer(folder = site) {
   await waitFor(() => said.includes("served at") || child.exitCode !== null, 20, "the server");
   if (child.exitCode !== null) throw new Error("the server did not start");
   return {
+    port,
     url: `http://127.0.0.1:${port}/`,
     stop() {
       // Its own process, by its id.
@@ -100,4 +103,95 @@ export async function waitForTitle(page, seconds = 30) {
     return p && p.firstPictureAt !== null && p.frames > 5
       ? { firstPictureAt: p.firstPictureAt, frames: p.frames } : null;
   }), seconds, "the title");
+}
+
+// ---- Pictures ----
+import { inflateSync } from "node:zlib";
+import { readFileSync } from "node:fs";
+
+// Decodes an 8-bit, non-interlaced RGB or RGBA PNG (what chromium and the
+// runner write) into { width, height, rgb: Uint8Array of width*height*3 }.
+export function decodePng(buffer) {
+  if (typeof buffer === "string") buffer = readFileSync(buffer);
+  let at = 8, width = 0, height = 0, type = 0, depth = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const kind = buffer.toString("latin1", at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      type = body[9];
+      if (depth !== 8 || (type !== 2 && type !== 6) || body[12] !== 0)
+        throw new Error(`unsupported PNG (depth ${depth}, type ${type}, interlace ${body[12]})`);
+    } else if (kind === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const channels = type === 6 ? 4 : 3;
+  const stride = width * channels;
+  const out = new Uint8Array(width * height * channels);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  const rgb = new Uint8Array(width * height * 3);
+  for (let i = 0, j = 0; i < out.length; i += channels, j += 3) {
+    rgb[j] = out[i]; rgb[j + 1] = out[i + 1]; rgb[j + 2] = out[i + 2];
+  }
+  return { width, height, rgb };
+}
+
+// How two pictures of the same size differ: the mean difference per channel
+// (0-255) and the share of pixels off by more than 32 in any channel.
+export function compare(a, b) {
+  if (a.width !== b.width || a.height !== b.height)
+    throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  let sum = 0, off = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    let worst = 0;
+    for (let k = 0; k < 3; k++) {
+      const d = Math.abs(a.rgb[i + k] - b.rgb[i + k]);
+      sum += d;
+      worst = Math.max(worst, d);
+    }
+    if (worst > 32) off++;
+  }
+  const pixels = a.rgb.length / 3;
+  return { mean: sum / a.rgb.length, offShare: off / pixels };
+}
+
+export function brightness(picture) {
+  let sum = 0;
+  for (const v of picture.rgb) sum += v;
+  return sum / picture.rgb.length;
+}
+
+// The game's canvas as it is shown now (the page's own controls hidden), at
+// the canvas's own 640 x 480 when the viewport is that size.
+export async function canvasShot(page, name) {
+  await page.evaluate(() => {
+    for (const id of ["hint", "full"]) document.getElementById(id).style.visibility = "hidden";
+  });
+  const canvas = await page.$("#canvas");
+  const png = await canvas.screenshot({ path: join(shots, name + ".png") });
+  return decodePng(Buffer.from(png));
 }

@@ -41,14 +41,16 @@
 
 namespace {
 
-constexpr std::size_t kReserved = std::size_t{16} << 30; // address space, touched as used
-constexpr std::size_t kLarge = std::size_t{1} << 16;     // from here on, malloc
+// Address space, touched as used; a quarter of a gigabyte where addresses have
+// 32 bits (the browser build's runner), which is still far more than a run uses.
+constexpr std::size_t kReserved = sizeof(void*) >= 8 ? std::size_t{16} << 30 : std::size_t{1} << 28;
+constexpr std::size_t kLarge = std::size_t{1} << 16; // from here on, malloc
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kGuard = CREATION_ORDER_ASAN ? 16 : 0;
 
 // Sits right before every block; `start` is where the block's memory begins
 // (for malloc'd blocks, the pointer to free).
-struct Header {
+struct alignas(kGrain) Header {
     void* start;
     std::uint32_t size;
     std::uint32_t fromMalloc;

@@ -19,19 +19,21 @@ tree=build/sanitize
 
 if [ "${DUSKMARROW_TREE_READY:-}" != 1 ]; then
   bash tools/configure-tests.sh
-  cmake --build "$tree" -j"$(nproc)" --target fuzz_map fuzz_script
+  cmake --build "$tree" -j"$(nproc)" --target fuzz_map fuzz_script fuzz_settings fuzz_replay
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 mkdir -p "$tree"/fuzz/findings
-for target in map script; do
+for target in map script settings replay; do
   work="$tree/fuzz/corpus/$target"
   mkdir -p "$work"
   # The map input holds a header, up to 32 boxes and a whole segment's grid.
   max_len=4096
   [ "$target" = map ] && max_len=6000
+  # A whole game's replay is a few KiB.
+  [ "$target" = replay ] && max_len=8192
   echo "fuzz_$target: $seconds s$([ "$runs" -ge 0 ] && echo " or $runs inputs")"
   log="$tree/fuzz/fuzz_$target.log"
   status=0

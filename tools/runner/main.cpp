@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "RouteKeys.h"
 #include "Script.h"
 #include "State.h"
 #include "app/Game.h"
 #include "app/Main.h"
+#include "platform/ReplayDeck.h"
+#include "platform/ReplayFile.h"
 #include "platform/headless/Headless.h"
 
 namespace {
@@ -28,6 +32,11 @@ const char* const kUsage =
     "                       state FILE.json    write the game state\n"
     "                     keys and close take effect at the first keyboard refresh after\n"
     "                     frame FRAME; shot and state are taken right after it\n"
+    "  --replay FILE      play a recorded game (a .dmreplay file) from its start to its\n"
+    "                     last frame; the script's frames count from the replay's start\n"
+    "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
+    "                     does) from the title on, the script's keys held as well\n"
+    "  --record FILE      keep the game played as a replay file\n"
     "  --scene N          start at scene code N (1 title, 2-17 stages, 18 ending; default 1)\n"
     "  --lives L          lives at the start (default 3)\n"
     "  --life P           life points at the start (default 3)\n"
@@ -42,11 +51,11 @@ int failWith(const std::string& reason) {
     return 2;
 }
 
-bool parseInt(const std::string& text, long low, long high, long& value) {
+bool parseInt(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
+    value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
@@ -58,10 +67,13 @@ bool writeFile(const std::string& path, const std::string& contents) {
 
 struct Options {
     std::string script;
+    std::string replay;
+    std::string route;
+    std::string record;
     std::string stateFile;
     Main::Start start;
     long frames = -1;
-    long seed = -1;
+    long long seed = -1;
     bool realClock = false;
 };
 
@@ -81,9 +93,15 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return failWith(option + " needs a value (see --help)");
         const std::string value = argv[++i];
-        long number = 0;
+        long long number = 0;
         if (option == "--script") {
             options.script = value;
+        } else if (option == "--replay") {
+            options.replay = value;
+        } else if (option == "--route") {
+            options.route = value;
+        } else if (option == "--record") {
+            options.record = value;
         } else if (option == "--state") {
             options.stateFile = value;
         } else if (option == "--scene") {
@@ -103,7 +121,7 @@ int main(int argc, char** argv) {
                 return failWith("--frames needs a count of 0 or more");
             options.frames = number;
         } else if (option == "--seed") {
-            if (!parseInt(value, 0, 4294967295L, number))
+            if (!parseInt(value, 0, 4294967295LL, number))
                 return failWith("--seed needs a number from 0 to 4294967295");
             options.seed = number;
         } else if (option == "--clock") {
@@ -128,6 +146,15 @@ int main(int argc, char** argv) {
     headless::enable();
     headless::setRealClock(options.realClock);
     if (options.seed >= 0) headless::seedRandom(static_cast<uint32_t>(options.seed));
+    if (!options.replay.empty()) {
+        std::ifstream in(options.replay, std::ios::binary);
+        if (!in) return failWith("cannot read the replay " + options.replay);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ReplayFile replay;
+        std::string error;
+        if (!replay.decode(bytes, error) || !ReplayDeck::instance().play(replay, false, error))
+            return failWith(options.replay + ": " + error);
+    }
 
     // Applies the events of one frame, in script order. Frame 0 is before the
     // first frame: its keys are already held when the game starts.
@@ -163,6 +190,14 @@ int main(int argc, char** argv) {
             }
         }
     };
+    RouteKeys routeKeys;
+    if (!options.route.empty()) {
+        std::string error;
+        if (!routeKeys.load(options.route, error)) return failWith(error);
+        if (options.seed < 0) headless::seedRandom(route::kSeed);
+    }
+    if (!options.record.empty()) ReplayDeck::instance().setRecording(true);
+
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     runEvents(0);
@@ -170,6 +205,7 @@ int main(int argc, char** argv) {
     if (!options.stateFile.empty()) finalState = stateJson(0);
 
     headless::setFrameHook([&](int frame) {
+        if (!options.route.empty()) routeKeys.onFrame();
         runEvents(frame);
         if (options.frames >= 0 && frame >= options.frames) headless::closeWindow();
         if (!options.stateFile.empty()) finalState = stateJson(frame);
@@ -178,6 +214,12 @@ int main(int argc, char** argv) {
     delete new Game(options.start);
     headless::setFrameHook(nullptr);
 
+    if (!options.record.empty()) {
+        const ReplayFile& played = ReplayDeck::instance().current();
+        if (played.frames() == 0) return failWith("no game was played to record");
+        if (!writeFile(options.record, played.encode()))
+            return failWith("cannot write " + options.record);
+    }
     if (!options.stateFile.empty() && !writeFile(options.stateFile, finalState)) {
         return failWith("cannot write " + options.stateFile);
     }

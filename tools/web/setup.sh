@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(emscripten chromium nodejs npm sox libsox-fmt-all rsync fonts-dejavu-core)
+packages=(emscripten chromium nodejs npm sox libsox-fmt-all rsync fonts-dejavu-core xvfb xauth)
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 

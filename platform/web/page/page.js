@@ -16,6 +16,8 @@
     startedAt: performance.now(),
     firstPictureAt: null,
     frames: 0,
+    gameMs: 0,      // time the game itself ran between frames
+    resumedAt: 0,
     refreshRate: 60,
     problem: null,
     soundOn: false,
@@ -31,6 +33,10 @@
     canvas.style.display = "none";
   }
   page.showProblem = showProblem;
+  page.ended = function () {
+    document.querySelector("#problem h2").textContent = "Duskmarrow";
+    showProblem("The game has ended. Reload the page to play again.");
+  };
 
   // ---- What the browser must have ----
   function hasWebGL() {

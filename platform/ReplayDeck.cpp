@@ -1,0 +1,430 @@
+#include "platform/ReplayDeck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/DataPath.h"
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/SaveFolder.h"
+
+#ifndef DUSKMARROW_VERSION
+#define DUSKMARROW_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kSceneTitle = 1;
+constexpr int kSceneEnding = 18;
+constexpr size_t kReplaysKept = 20;
+
+bool isStage(int scene) {
+    return scene >= 2 && scene <= 17;
+}
+
+ReplayFile::Keys keysOf(const unsigned char* keys) {
+    ReplayFile::Keys set;
+    for (int code = 0; code < 256; ++code)
+        set[code] = keys[code] != 0;
+    return set;
+}
+
+} // namespace
+
+ReplayDeck& ReplayDeck::instance() {
+    static ReplayDeck deck;
+    return deck;
+}
+
+void ReplayDeck::reset(bool keep) {
+    ReplayDeck fresh;
+    fresh.warnedReplays_ = warnedReplays_;
+    fresh.warnedContinue_ = warnedContinue_;
+    fresh.watcher_ = std::move(watcher_);
+    // A replay asked for before the window opened (tests) still plays.
+    if (mode_ == PENDING) {
+        fresh.mode_ = PENDING;
+        fresh.replay_ = std::move(replay_);
+        fresh.backToTitle_ = backToTitle_;
+        fresh.next_ = next_;
+        fresh.nextStart_ = nextStart_;
+    }
+    const bool record = record_;
+    *this = std::move(fresh);
+    keep_ = keep;
+    record_ = record || keep;
+    lastReading_ = static_cast<uint32_t>(nowMilliseconds());
+}
+
+void ReplayDeck::keysRead(unsigned char* keys) {
+    switch (mode_) {
+    case IDLE:
+        lastKeys_ = keysOf(keys);
+        return;
+    case RECORDING:
+        lastKeys_ = keysOf(keys);
+        if (!quitSeen_) replay_.addRefresh(lastKeys_);
+        return;
+    case PENDING:
+        // The refresh before the replay's first scene: the keys it started with.
+        for (int code = 0; code < 256; ++code)
+            keys[code] = replay_.startKeys[code] ? 1 : 0;
+        return;
+    case PLAYING:
+        break;
+    }
+    if (run_ >= replay_.keyRuns.size()) {
+        // Past the recorded end (the scene loop was asked to end): no key held.
+        for (int code = 0; code < 256; ++code)
+            keys[code] = 0;
+        leave_ = true;
+        return;
+    }
+    const ReplayFile::Keys& held = replay_.keyRuns[run_].keys;
+    for (int code = 0; code < 256; ++code)
+        keys[code] = held[code] ? 1 : 0;
+    if (++inRun_ == replay_.keyRuns[run_].refreshes) {
+        ++run_;
+        inRun_ = 0;
+    }
+}
+
+int ReplayDeck::messagesRead(bool closed) {
+    // A replay is over once its last refresh and its last frame are used: the
+    // game it recorded ended here (or the window was closed).
+    if (mode_ == PLAYING && run_ >= replay_.keyRuns.size() && step_ >= replay_.clockSteps.size())
+        leave_ = true;
+    quitSeen_ = closed || leave_;
+    return quitSeen_ ? -1 : 0;
+}
+
+void ReplayDeck::frameShown() {
+    const uint32_t reading = static_cast<uint32_t>(nowMilliseconds());
+    if (mode_ == PLAYING) {
+        if (step_ < replay_.clockSteps.size())
+            lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
+        // Past the recorded frames the clock stands still.
+        platform::setClockReading(static_cast<int>(lastReading_));
+        if (watcher_) watcher_(true, step_);
+        return;
+    }
+    if (mode_ == RECORDING) {
+        replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
+        lastReading_ = reading;
+        if (watcher_) watcher_(false, replay_.frames());
+        return;
+    }
+    lastReading_ = reading;
+}
+
+void ReplayDeck::sceneStarting(int scene, int lives, int life) {
+    if (mode_ == PENDING && scene == replay_.startScene) startPlaying();
+    if (mode_ == PLAYING) {
+        if (!isStage(scene)) {
+            // Past the recorded game: the replay is over.
+            stopPlaying();
+        }
+        return;
+    }
+    if (isStage(scene)) {
+        if (mode_ == IDLE && record_) startRecording(scene, lives, life);
+        replay_.reachedScene = scene;
+        entry_ = {scene, lives, life};
+        inStage_ = true;
+        return;
+    }
+    if (mode_ == RECORDING) {
+        // The title after a stage is a game over; the ending a game won; 0 the
+        // scene loop left mid-game.
+        stopRecording(scene == kSceneEnding ? scene : replay_.reachedScene, scene != 0);
+    }
+    inStage_ = false;
+}
+
+int ReplayDeck::nextStart(Start& start) {
+    const int next = next_;
+    if (next != 0) start = nextStart_;
+    next_ = 0;
+    leave_ = false;
+    quitSeen_ = false;
+    return next;
+}
+
+bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& error) {
+    if (!replay.fitsData(dataChecksum(), error)) return false;
+    if (replay.libraryRandom.size() != platform::libraryRandomState().size()) {
+        error = "recorded where the C library keeps its random numbers otherwise";
+        return false;
+    }
+    if (!isStage(replay.startScene) || replay.keyRuns.empty()) {
+        error = "the replay holds no game";
+        return false;
+    }
+    if (mode_ == RECORDING) stopRecording(replay_.reachedScene, false);
+    replay_ = replay;
+    mode_ = PENDING;
+    backToTitle_ = backToTitle;
+    next_ = 2;
+    nextStart_ = {replay.startScene, replay.startLives, replay.startLife};
+    // A scene running now (the title) is asked to end.
+    leave_ = platform::state().started;
+    return true;
+}
+
+std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
+    std::vector<Kept> list;
+    const uint64_t checksum = dataChecksum();
+    const std::vector<std::string> files = SaveFolder::replayFiles();
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        Kept kept;
+        kept.path = *file;
+        std::string bytes;
+        ReplayFile replay;
+        if (!SaveFolder::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+            if (kept.reason.empty()) kept.reason = "cannot be read";
+            // The name still tells when.
+            const std::string name = file->substr(file->rfind('/') + 1);
+            if (name.size() >= 16) {
+                std::string time = name.substr(11, 5);
+                std::replace(time.begin(), time.end(), '-', ':');
+                kept.date = name.substr(0, 10) + " " + time;
+            }
+            list.push_back(kept);
+            continue;
+        }
+        const time_t when = static_cast<time_t>(replay.date);
+        struct tm local;
+        localtime_r(&when, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+        kept.date = stamp;
+        kept.segment = segmentName(replay.reachedScene);
+        const uint64_t seconds = replay.milliseconds() / 1000;
+        char length[32];
+        std::snprintf(length, sizeof length, "%llu:%02llu",
+                      static_cast<unsigned long long>(seconds / 60),
+                      static_cast<unsigned long long>(seconds % 60));
+        kept.length = length;
+        kept.playable = replay.fitsData(checksum, kept.reason);
+        list.push_back(kept);
+    }
+    return list;
+}
+
+bool ReplayDeck::playKept(const std::string& path, std::string& error) {
+    std::string bytes;
+    ReplayFile replay;
+    if (!SaveFolder::readWhole(path, bytes)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return replay.decode(bytes, error) && play(replay, true, error);
+}
+
+bool ReplayDeck::continueGame() {
+    Start start;
+    if (!readContinue(start)) return false;
+    next_ = 1;
+    nextStart_ = start;
+    leave_ = true;
+    return true;
+}
+
+bool ReplayDeck::readContinue(Start& start) {
+    std::string text;
+    if (!SaveFolder::readWhole(SaveFolder::continueFile(), text)) return false;
+    std::istringstream in(text);
+    std::string word;
+    Start read;
+    if (!(in >> word >> read.scene >> read.lives >> read.life) || word != "continue" ||
+        !isStage(read.scene) || read.lives < 0 || read.lives > 99 || read.life < 1 ||
+        read.life > 3) {
+        static bool said = false;
+        if (!said)
+            std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
+                         SaveFolder::continueFile().c_str());
+        said = true;
+        return false;
+    }
+    start = read;
+    return true;
+}
+
+uint64_t ReplayDeck::dataChecksum() {
+    static const char* const kMaps[] = {"1a", "1b", "1c", "2a", "2b", "2c",
+                                        "3a", "3b", "3c", "3d", "4a", "4b"};
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const char* name : kMaps) {
+        const std::string path =
+            datapath::hostPath((std::string("data\\map") + name + ".txt").c_str());
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        for (char c : bytes)
+            mix(static_cast<unsigned char>(c));
+        // The length closes each file, so that bytes moved between files count.
+        for (int i = 0; i < 8; ++i)
+            mix(static_cast<unsigned char>(bytes.size() >> (8 * i)));
+    }
+    return hash;
+}
+
+std::string ReplayDeck::segmentName(int scene) {
+    switch (scene) {
+    case 2:
+    case 3:
+        return "1a";
+    case 4:
+        return "1b";
+    case 5:
+        return "1c";
+    case 6:
+    case 7:
+        return "2a";
+    case 8:
+        return "2b";
+    case 9:
+        return "2c";
+    case 10:
+    case 11:
+        return "3a";
+    case 12:
+    case 13:
+        return "3b";
+    case 14:
+        return "3c";
+    case 15:
+        return "3d";
+    case 16:
+        return "4a";
+    case 17:
+        return "4b";
+    case kSceneEnding:
+        return "ending";
+    default:
+        return "title";
+    }
+}
+
+std::string ReplayDeck::fileName(const ReplayFile& replay) {
+    const time_t when = static_cast<time_t>(replay.date);
+    struct tm local;
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string(stamp) + "_" + segmentName(replay.reachedScene) + ".dmreplay";
+}
+
+void ReplayDeck::startRecording(int scene, int lives, int life) {
+    replay_ = ReplayFile();
+    replay_.gameVersion = DUSKMARROW_VERSION;
+    replay_.dataChecksum = dataChecksum();
+    replay_.date = static_cast<int64_t>(std::time(nullptr));
+    replay_.startScene = scene;
+    replay_.startLives = lives;
+    replay_.startLife = life;
+    const platform::GeneratorState generator = platform::generatorState();
+    replay_.randomSeed = generator.seed;
+    replay_.randomDraws = generator.draws;
+    replay_.libraryRandom = platform::libraryRandomState();
+    replay_.startClock = lastReading_ = static_cast<uint32_t>(nowMilliseconds());
+    replay_.startKeys = lastKeys_;
+    mode_ = RECORDING;
+}
+
+void ReplayDeck::stopRecording(int reached, bool gameOver) {
+    mode_ = IDLE;
+    replay_.reachedScene = reached;
+    if (!keep_) return;
+    keepReplay();
+    keepContinue(gameOver);
+}
+
+void ReplayDeck::startPlaying() {
+    // The session's generators come back after the replay.
+    savedLibraryRandom_ = platform::libraryRandomState();
+    savedSeed_ = platform::generatorState().seed;
+    savedDraws_ = platform::generatorState().draws;
+    platform::setGeneratorState({replay_.randomSeed, replay_.randomDraws});
+    platform::setLibraryRandomState(replay_.libraryRandom);
+    lastReading_ = replay_.startClock;
+    platform::setFrameClock(true);
+    platform::setClockReading(static_cast<int>(lastReading_));
+    run_ = 0;
+    inRun_ = 0;
+    step_ = 0;
+    mode_ = PLAYING;
+}
+
+void ReplayDeck::stopPlaying() {
+    platform::setGeneratorState({savedSeed_, savedDraws_});
+    platform::setLibraryRandomState(savedLibraryRandom_);
+    mode_ = IDLE;
+    leave_ = true;
+    if (backToTitle_) {
+        next_ = 1;
+        nextStart_ = {kSceneTitle, 0, 0};
+    }
+}
+
+void ReplayDeck::keepReplay() {
+    const std::string folder = SaveFolder::replays();
+    std::string error;
+    if (SaveFolder::makeFolders(folder, error)) {
+        std::string path = folder + "/" + fileName(replay_);
+        // Two games ended in the same second keep both.
+        for (int n = 2; std::ifstream(path).good(); ++n)
+            path = folder + "/" + fileName(replay_).insert(19, "-" + std::to_string(n));
+        if (SaveFolder::writeWhole(path, replay_.encode(), error)) {
+            lastKept_ = path;
+            SaveFolder::keepNewest(kReplaysKept);
+            return;
+        }
+    }
+    if (!warnedReplays_) {
+        std::fprintf(stderr, "duskmarrow: replays will not be kept (%s)\n", error.c_str());
+        warnedReplays_ = true;
+    }
+}
+
+void ReplayDeck::keepContinue(bool clear) {
+    const std::string path = SaveFolder::continueFile();
+    if (path.empty()) return;
+    if (clear) {
+        std::remove(path.c_str());
+        return;
+    }
+    std::string error;
+    const std::string folder = SaveFolder::root();
+    const std::string text = "continue " + std::to_string(entry_.scene) + " " +
+                             std::to_string(entry_.lives) + " " + std::to_string(entry_.life) +
+                             "\n";
+    if (inStage_ && SaveFolder::makeFolders(folder, error) &&
+        SaveFolder::writeWhole(path, text, error))
+        return;
+    if (inStage_ && !warnedContinue_) {
+        std::fprintf(stderr, "duskmarrow: the game to continue will not be kept (%s)\n",
+                     error.c_str());
+        warnedContinue_ = true;
+    }
+}
+
+void noteScene(int scene, int lives, int life) {
+    ReplayDeck::instance().sceneStarting(scene, lives, life);
+}
+
+int nextStart(int* scene, int* lives, int* life) {
+    ReplayDeck::Start start{*scene, *lives, *life};
+    const int next = ReplayDeck::instance().nextStart(start);
+    *scene = start.scene;
+    *lives = start.lives;
+    *life = start.life;
+    return next;
+}

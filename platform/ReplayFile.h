@@ -1,0 +1,62 @@
+// One recorded game, as it is kept on disk: what the machine handed the rules
+// from the moment the game started (the key state after every keyboard
+// refresh, and the clock reading after every frame shown), with what it takes
+// to start the rules again in the same place (the scene, lives and life, the
+// state of both random generators, the clock and keys at the start).
+//
+// The file is a versioned header followed by the two streams, each kept as
+// runs: the keys as runs of unchanged state, the clock as runs of ordinary
+// frames (16 or 17 ms apart, one bit each). A checksum of the whole file
+// catches damage; a file of a newer format or made on other game data is
+// refused with a reason rather than played wrongly.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ReplayFile {
+  public:
+    // The format this game writes and the newest it reads.
+    static constexpr uint32_t kFormat = 1;
+
+    using Keys = std::bitset<256>;
+    // Frames after one another whose key state is the same.
+    struct KeyRun {
+        Keys keys;
+        uint32_t refreshes = 0;
+    };
+
+    // The header.
+    std::string gameVersion;
+    uint64_t dataChecksum = 0; // of the map files the game was played on
+    int64_t date = 0;          // when the game started, seconds since 1970 (UTC)
+    int startScene = 0;
+    int startLives = 0;
+    int startLife = 0;
+    int reachedScene = 0; // the scene the game was in when it ended
+    uint32_t randomSeed = 0;
+    uint64_t randomDraws = 0;           // numbers drawn since the seed
+    std::vector<uint8_t> libraryRandom; // the C library generator's state; may be empty
+    uint32_t startClock = 0;
+    Keys startKeys; // the keys at the refresh that started the game
+
+    // The streams.
+    std::vector<KeyRun> keyRuns;
+    std::vector<uint32_t> clockSteps; // milliseconds from one frame shown to the next
+
+    void addRefresh(const Keys& keys);
+    void addFrame(uint32_t millisecondsSincePrevious);
+    uint64_t refreshes() const;
+    uint64_t frames() const { return clockSteps.size(); }
+    // The length of the game as played, pauses left out.
+    uint64_t milliseconds() const;
+
+    std::string encode() const;
+    // Reads a whole file. False, with one line saying why, for anything that is
+    // not a whole replay of a format this game reads.
+    bool decode(const std::string& bytes, std::string& error);
+    // Whether the replay was made on the data at hand; false with the reason.
+    bool fitsData(uint64_t checksum, std::string& error) const;
+};

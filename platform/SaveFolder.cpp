@@ -1,0 +1,130 @@
+#include "platform/SaveFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const char kReplaySuffix[] = ".dmreplay";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+std::string SaveFolder::root() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return std::string(data) + "/duskmarrow";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/duskmarrow";
+    return "";
+}
+
+std::string SaveFolder::replays() {
+    const std::string base = root();
+    return base.empty() ? "" : base + "/replays";
+}
+
+std::string SaveFolder::continueFile() {
+    const std::string base = root();
+    return base.empty() ? "" : base + "/continue.txt";
+}
+
+bool SaveFolder::makeFolders(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "neither XDG_DATA_HOME nor HOME is set";
+        return false;
+    }
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = "cannot make " + part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = path + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+bool SaveFolder::writeWhole(const std::string& path, const std::string& contents,
+                            std::string& error) {
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write " + temporary + ": " + std::strerror(errno);
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    // On disk before it takes the old file's place, so that a crash leaves one
+    // whole file or the other.
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaveFolder::readWhole(const std::string& path, std::string& contents) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    contents.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+std::vector<std::string> SaveFolder::replayFiles() {
+    std::vector<std::string> names;
+    const std::string folder = replays();
+    if (folder.empty()) return names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name[0] != '.' && endsWith(name, kReplaySuffix))
+                names.push_back(folder + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SaveFolder::keepNewest(size_t keep) {
+    const std::vector<std::string> names = replayFiles();
+    for (size_t i = 0; i + keep < names.size(); ++i)
+        unlink(names[i].c_str());
+}

@@ -1,0 +1,376 @@
+#include "platform/Settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* const kActionNames[Settings::kActions] = {"left", "right", "jump", "shoot", "door"};
+const SDL_Scancode kDefaultKeys[Settings::kActions] = {
+    SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_DOWN};
+const SDL_GameControllerButton kDefaultButtons[Settings::kActions] = {
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
+
+constexpr int kMinWindow = 160;
+constexpr int kMaxWindow = 16384;
+constexpr int kMaxPlace = 65536;
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// A whole number from lo to hi written alone (sign allowed), or false.
+bool readNumber(const std::string& text, int lo, int hi, int* out) {
+    if (text.empty() || text.size() > 12) return false;
+    size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) return false;
+    long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') value = -value;
+    if (value < lo || value > hi) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+// Two numbers separated by the given character (spaces around it allowed).
+bool readPair(const std::string& text, char between, int lo, int hi, int* a, int* b) {
+    const size_t at = text.find(between);
+    if (at == std::string::npos) return false;
+    return readNumber(trimmed(text.substr(0, at)), lo, hi, a) &&
+           readNumber(trimmed(text.substr(at + 1)), lo, hi, b);
+}
+
+int actionNamed(const std::string& name) {
+    for (int a = 0; a < Settings::kActions; ++a) {
+        if (name == kActionNames[a]) return a;
+    }
+    return -1;
+}
+
+// Undoes the later of two file lines that gave two actions the same key or
+// button, until no two share one; the defaults never share.
+template <typename T>
+void settleClashes(T* values, const T* defaults, int* lines, std::vector<Settings::Problem>* out,
+                   const char* what) {
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (int a = 0; a < Settings::kActions && !clash; ++a) {
+            for (int b = a + 1; b < Settings::kActions && !clash; ++b) {
+                if (values[a] != values[b]) continue;
+                clash = true;
+                const int undo = lines[a] > lines[b] ? a : b;
+                const int kept = undo == a ? b : a;
+                if (out != nullptr) {
+                    out->push_back({lines[undo], std::string("that ") + what + " is already the " +
+                                                     kActionNames[kept] + " " + what});
+                }
+                values[undo] = defaults[undo];
+                lines[undo] = 0;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Settings::Settings() {
+    resetControls();
+}
+
+const char* Settings::actionName(int action) {
+    return action >= 0 && action < kActions ? kActionNames[action] : "";
+}
+
+SDL_Scancode Settings::defaultKey(int action) {
+    return kDefaultKeys[action];
+}
+
+SDL_GameControllerButton Settings::defaultButton(int action) {
+    return kDefaultButtons[action];
+}
+
+bool Settings::keyReserved(SDL_Scancode key) {
+    return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_UNKNOWN;
+}
+
+bool Settings::buttonReserved(SDL_GameControllerButton button) {
+    return button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_GUIDE ||
+           button <= SDL_CONTROLLER_BUTTON_INVALID || button >= SDL_CONTROLLER_BUTTON_MAX;
+}
+
+float Settings::stepGain(int step) {
+    if (step <= 0) return 0.0f;
+    if (step >= kSteps) return 1.0f;
+    return static_cast<float>(std::pow(10.0, -(kSteps - step) * kDecibelsPerStep / 20.0));
+}
+
+void Settings::resetControls() {
+    for (int a = 0; a < kActions; ++a) {
+        keys[a] = kDefaultKeys[a];
+        buttons[a] = kDefaultButtons[a];
+    }
+}
+
+Settings Settings::parse(const std::string& text, std::vector<Problem>* problems) {
+    Settings settings;
+    auto bad = [problems](int line, const std::string& what) {
+        if (problems != nullptr) problems->push_back({line, what});
+    };
+    if (text.size() > kMaxFileBytes) {
+        bad(0, "larger than 64 KiB; not read");
+        return settings;
+    }
+    int keyLines[kActions] = {};
+    int buttonLines[kActions] = {};
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        bool binary = false;
+        for (const char c : line)
+            binary = binary || (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') ||
+                     static_cast<unsigned char>(c) == 0x7F;
+        if (binary) {
+            bad(number, "not text");
+            continue;
+        }
+        const std::string content = trimmed(line);
+        if (content.empty() || content[0] == '#') continue;
+        const size_t equals = content.find('=');
+        if (equals == std::string::npos) {
+            bad(number, "expected \"name = value\"");
+            continue;
+        }
+        const std::string name = lowered(trimmed(content.substr(0, equals)));
+        const std::string value = trimmed(content.substr(equals + 1));
+        const std::string word = lowered(value);
+        int number1 = 0, number2 = 0;
+        if (name == "music" || name == "effects") {
+            if (!readNumber(value, 0, kSteps, &number1)) {
+                bad(number, name + " must be a whole number from 0 to 10");
+                continue;
+            }
+            (name == "music" ? settings.music : settings.effects) = number1;
+        } else if (name == "display") {
+            if (word != "window" && word != "fullscreen") {
+                bad(number, "display must be window or fullscreen");
+                continue;
+            }
+            settings.fullscreen = word == "fullscreen";
+        } else if (name == "picture") {
+            if (word != "fill" && word != "sharp") {
+                bad(number, "picture must be fill or sharp");
+                continue;
+            }
+            settings.sharp = word == "sharp";
+        } else if (name == "window") {
+            if (!readPair(word, 'x', kMinWindow, kMaxWindow, &number1, &number2)) {
+                bad(number, "window must be a size such as 800 x 600, from 160 to 16384");
+                continue;
+            }
+            settings.windowWidth = number1;
+            settings.windowHeight = number2;
+        } else if (name == "place") {
+            if (!readPair(value, ',', -kMaxPlace, kMaxPlace, &number1, &number2)) {
+                bad(number, "place must be two numbers such as 100, 80");
+                continue;
+            }
+            settings.placed = true;
+            settings.windowX = number1;
+            settings.windowY = number2;
+        } else if (name.rfind("key ", 0) == 0 || name.rfind("pad ", 0) == 0) {
+            const bool key = name[0] == 'k';
+            const int action = actionNamed(trimmed(name.substr(4)));
+            if (action < 0) {
+                bad(number,
+                    "unknown action in \"" + name + "\" (left, right, jump, shoot or door)");
+                continue;
+            }
+            if (key) {
+                const SDL_Scancode code = SDL_GetScancodeFromName(value.c_str());
+                if (code == SDL_SCANCODE_UNKNOWN || keyReserved(code)) {
+                    bad(number, code == SDL_SCANCODE_UNKNOWN
+                                    ? "unknown key \"" + value + "\""
+                                    : value + " is kept for the menu and the full screen");
+                    continue;
+                }
+                settings.keys[action] = code;
+                keyLines[action] = number;
+            } else {
+                const SDL_GameControllerButton button =
+                    SDL_GameControllerGetButtonFromString(word.c_str());
+                if (button == SDL_CONTROLLER_BUTTON_INVALID || buttonReserved(button)) {
+                    bad(number, button == SDL_CONTROLLER_BUTTON_INVALID
+                                    ? "unknown pad button \"" + value + "\""
+                                    : value + " is kept for the menu");
+                    continue;
+                }
+                settings.buttons[action] = button;
+                buttonLines[action] = number;
+            }
+        } else {
+            bad(number, "unknown setting \"" + name + "\"");
+        }
+    }
+    std::vector<Problem> clashes;
+    settleClashes(settings.keys, kDefaultKeys, keyLines, &clashes, "key");
+    settleClashes(settings.buttons, kDefaultButtons, buttonLines, &clashes, "button");
+    for (const Problem& clash : clashes)
+        bad(clash.line, clash.what);
+    return settings;
+}
+
+std::string Settings::format() const {
+    std::ostringstream out;
+    out << "# Duskmarrow settings, written by the game when its menu closes and when it ends.\n"
+        << "# Volumes from 0 (silent) to 10, 3 dB a step.\n"
+        << "music = " << music << "\n"
+        << "effects = " << effects << "\n"
+        << "display = " << (fullscreen ? "fullscreen" : "window") << "\n"
+        << "picture = " << (sharp ? "sharp" : "fill") << "\n";
+    if (windowWidth > 0 && windowHeight > 0)
+        out << "window = " << windowWidth << " x " << windowHeight << "\n";
+    if (placed) out << "place = " << windowX << ", " << windowY << "\n";
+    for (int a = 0; a < kActions; ++a)
+        out << "key " << kActionNames[a] << " = " << SDL_GetScancodeName(keys[a]) << "\n";
+    for (int a = 0; a < kActions; ++a)
+        out << "pad " << kActionNames[a] << " = "
+            << SDL_GameControllerGetStringForButton(buttons[a]) << "\n";
+    return out.str();
+}
+
+Settings::Bind Settings::bindKey(int action, SDL_Scancode key, int* other) {
+    if (action < 0 || action >= kActions || keyReserved(key)) return Bind::Refused;
+    for (int a = 0; a < kActions; ++a) {
+        if (a != action && keys[a] == key) {
+            keys[a] = keys[action];
+            keys[action] = key;
+            if (other != nullptr) *other = a;
+            return Bind::Swapped;
+        }
+    }
+    keys[action] = key;
+    return Bind::Bound;
+}
+
+Settings::Bind Settings::bindButton(int action, SDL_GameControllerButton button, int* other) {
+    if (action < 0 || action >= kActions || buttonReserved(button)) return Bind::Refused;
+    for (int a = 0; a < kActions; ++a) {
+        if (a != action && buttons[a] == button) {
+            buttons[a] = buttons[action];
+            buttons[action] = button;
+            if (other != nullptr) *other = a;
+            return Bind::Swapped;
+        }
+    }
+    buttons[action] = button;
+    return Bind::Bound;
+}
+
+std::string Settings::folder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/duskmarrow";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return "";
+    return std::string(home) + "/.config/duskmarrow";
+}
+
+std::string Settings::path() {
+    const std::string where = folder();
+    return where.empty() ? "" : where + "/settings.conf";
+}
+
+Settings Settings::load(bool* found) {
+    if (found != nullptr) *found = false;
+    const std::string file = path();
+    struct stat info {};
+    if (file.empty() || stat(file.c_str(), &info) != 0) return Settings();
+    if (found != nullptr) *found = true;
+    if (!S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "duskmarrow: %s is not a file; the default settings are used\n",
+                     file.c_str());
+        return Settings();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "duskmarrow: cannot read %s (%s); the default settings are used\n",
+                     file.c_str(), std::strerror(errno));
+        return Settings();
+    }
+    // One byte past the limit, so that a huge file is never read whole.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::vector<Problem> problems;
+    Settings settings = parse(text, &problems);
+    for (const Problem& problem : problems) {
+        if (problem.line == 0) {
+            std::fprintf(stderr, "duskmarrow: %s: %s; the default settings are used\n",
+                         file.c_str(), problem.what.c_str());
+        } else {
+            std::fprintf(stderr, "duskmarrow: %s line %d: %s; the default is used\n", file.c_str(),
+                         problem.line, problem.what.c_str());
+        }
+    }
+    return settings;
+}
+
+bool Settings::save() const {
+    static bool reported = false;
+    const std::string where = folder();
+    const std::string file = path();
+    std::string failure;
+    if (file.empty()) {
+        failure = "neither XDG_CONFIG_HOME nor HOME is set";
+    } else {
+        // The folder and the one above it (~/.config may not exist yet).
+        const std::string parent = where.substr(0, where.rfind('/'));
+        if (!parent.empty()) mkdir(parent.c_str(), 0755);
+        mkdir(where.c_str(), 0755);
+        const std::string fresh = file + ".new-" + std::to_string(getpid());
+        const std::string text = format();
+        FILE* out = std::fopen(fresh.c_str(), "wb");
+        bool written = out != nullptr;
+        if (written) {
+            written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+            written = std::fflush(out) == 0 && written;
+            written = fsync(fileno(out)) == 0 && written;
+            written = std::fclose(out) == 0 && written;
+        }
+        if (written && std::rename(fresh.c_str(), file.c_str()) == 0) return true;
+        failure = std::strerror(errno);
+        std::remove(fresh.c_str());
+    }
+    if (!reported) {
+        reported = true;
+        std::fprintf(stderr, "duskmarrow: cannot write %s (%s); settings will not be kept\n",
+                     file.empty() ? "the settings" : file.c_str(), failure.c_str());
+    }
+    return false;
+}
+
+bool operator==(const Settings& a, const Settings& b) {
+    return a.format() == b.format();
+}

@@ -1,0 +1,86 @@
+// The player's own settings, kept between runs in one plain text file,
+// $XDG_CONFIG_HOME/duskmarrow/settings.conf (by default under ~/.config):
+// the music and effects volumes, window or fullscreen, the picture mode, the
+// window's size and place, and the keys and pad buttons of the five actions.
+// Lines read "name = value"; '#' starts a comment line. A line that cannot be
+// used is named with its number and that setting keeps its default.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+struct Settings {
+    // The five actions of play, in the order of the key bindings.
+    enum Action { Left, Right, Jump, Shoot, Door, kActions };
+    // Volume steps: 0 is silent, each step up is 3 dB louder, 10 is full.
+    static constexpr int kSteps = 10;
+    static constexpr double kDecibelsPerStep = 3.0;
+    // Files larger than this are not read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
+    struct Problem {
+        int line; // 0: the file as a whole
+        std::string what;
+    };
+
+    int music = kSteps;
+    int effects = kSteps;
+    bool fullscreen = false;
+    // The picture at the largest whole-number enlargement, centred, rather
+    // than filling the largest 4:3 area.
+    bool sharp = false;
+    // The window's size in screen pixels (0: the game's own 640 x 480) and
+    // its place on the desktop (when placed).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool placed = false;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_Scancode keys[kActions];
+    SDL_GameControllerButton buttons[kActions];
+
+    // The defaults: full volumes, a 640 x 480 window, the filling picture,
+    // the arrows, Z, X and Down, and on a pad the d-pad, A and X.
+    Settings();
+
+    static const char* actionName(int action);
+    static SDL_Scancode defaultKey(int action);
+    static SDL_GameControllerButton defaultButton(int action);
+    // Keys and buttons kept for the menu and the full screen, never bound:
+    // Escape and F11; the pad's Back and Guide.
+    static bool keyReserved(SDL_Scancode key);
+    static bool buttonReserved(SDL_GameControllerButton button);
+    // The amplitude factor of a volume step: 0 silent, 10 full, 3 dB a step.
+    static float stepGain(int step);
+
+    // The settings a file's text gives, each problem listed (when asked for).
+    static Settings parse(const std::string& text, std::vector<Problem>* problems);
+    // The text of a file that gives back these settings.
+    std::string format() const;
+
+    // What binding a key or a button to an action did.
+    enum class Bind { Bound, Swapped, Refused };
+    // Binds the key to the action. A key another action has is swapped: that
+    // action takes this one's old key, so no action is ever left without one.
+    // `other` is set to the action swapped with.
+    Bind bindKey(int action, SDL_Scancode key, int* other = nullptr);
+    Bind bindButton(int action, SDL_GameControllerButton button, int* other = nullptr);
+    void resetControls();
+
+    // The folder and the file; "" when neither XDG_CONFIG_HOME nor HOME says
+    // where they are.
+    static std::string folder();
+    static std::string path();
+    // Reads the file, naming each problem once on standard error. Sets
+    // *found to whether there was a file to read.
+    static Settings load(bool* found = nullptr);
+    // Writes the file whole to a temporary file beside it, then puts it in the
+    // old one's place, so that a crash or a full disk never leaves half a
+    // file. False when it could not be written; the first failure of a run is
+    // named on standard error, saying that settings will not be kept.
+    bool save() const;
+};
+
+bool operator==(const Settings& a, const Settings& b);

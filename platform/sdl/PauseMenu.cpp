@@ -1,0 +1,359 @@
+#include "platform/sdl/PauseMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Internal.h"
+#include "platform/State.h"
+#include "platform/sdl/SdlState.h"
+
+namespace {
+
+const char* const kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+// The game's colours for words on screen: bone white words, the chosen line
+// in amber with the scarf's red mark, on a dark violet panel framed in the
+// doors' stone.
+constexpr SDL_Color kBone{236, 226, 200, 255};
+constexpr SDL_Color kAmber{255, 176, 56, 255};
+constexpr SDL_Color kScarf{214, 44, 52, 255};
+constexpr SDL_Color kPanel{30, 14, 46, 208};
+constexpr SDL_Color kStone{118, 98, 138, 255};
+constexpr SDL_Color kGlow{232, 150, 60, 255};
+constexpr SDL_Color kDim{84, 62, 104, 255};
+constexpr SDL_Color kMuted{190, 176, 200, 255};
+
+// Sizes in the game's 640 x 480 pixels, scaled with the picture.
+constexpr int kPanelWidth = 440;
+constexpr int kTitleSize = 24;
+constexpr int kItemSize = 18;
+constexpr int kMessageSize = 14;
+constexpr int kRow = 30;
+constexpr int kValueColumn = 200;
+constexpr int kSecondColumn = 310;
+
+void fill(SDL_Renderer* renderer, SDL_Color colour, int x, int y, int w, int h) {
+    SDL_SetRenderDrawBlendMode(renderer,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    const SDL_Rect box{x, y, w, h};
+    SDL_RenderFillRect(renderer, &box);
+}
+
+// The key that stands for a menu command, if any: the arrows, Z and Enter,
+// X and Escape.
+bool commandOfKey(SDL_Scancode key, Menu::Command* command) {
+    switch (key) {
+    case SDL_SCANCODE_UP:
+        *command = Menu::Command::Up;
+        return true;
+    case SDL_SCANCODE_DOWN:
+        *command = Menu::Command::Down;
+        return true;
+    case SDL_SCANCODE_LEFT:
+        *command = Menu::Command::Left;
+        return true;
+    case SDL_SCANCODE_RIGHT:
+        *command = Menu::Command::Right;
+        return true;
+    case SDL_SCANCODE_Z:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        *command = Menu::Command::Choose;
+        return true;
+    case SDL_SCANCODE_X:
+    case SDL_SCANCODE_ESCAPE:
+        *command = Menu::Command::Back;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool commandOfButton(int button, Menu::Command* command) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        *command = Menu::Command::Up;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        *command = Menu::Command::Down;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        *command = Menu::Command::Left;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        *command = Menu::Command::Right;
+        return true;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START:
+        *command = Menu::Command::Choose;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+        *command = Menu::Command::Back;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+PauseMenu::PauseMenu() : menu_(*this, settings_) {}
+
+PauseMenu::~PauseMenu() {
+    dropFonts();
+}
+
+void PauseMenu::load() {
+    bool found = false;
+    settings_ = Settings::load(&found);
+    if (!found) {
+        // The keys of an older keys.conf carry over into the first settings file.
+        const KeyBindings old = KeyBindings::load();
+        for (int a = 0; a < Settings::kActions; ++a)
+            settings_.keys[a] = old.key(static_cast<KeyBindings::Action>(a));
+    }
+}
+
+void PauseMenu::applyToGame() {
+    platform::SdlState& sdl = platform::sdlState();
+    sdl.bindings = KeyBindings(settings_.keys);
+    sdl.pads.setButtons(settings_.buttons);
+    setSoundBuses(Settings::stepGain(settings_.music), Settings::stepGain(settings_.effects));
+}
+
+void PauseMenu::open(bool atTitle) {
+    platform::setPausedByPlayer(true);
+    menu_.open(atTitle);
+}
+
+bool PauseMenu::takesKey(SDL_Scancode key) {
+    if (!menu_.isOpen()) {
+        if (key != SDL_SCANCODE_ESCAPE) return false;
+        open(platform::state().atTitle);
+        return true;
+    }
+    if (menu_.keyPressed(key)) return true;
+    Menu::Command command;
+    if (commandOfKey(key, &command)) menu_.command(command);
+    return true;
+}
+
+void PauseMenu::takesRepeat(SDL_Scancode key) {
+    Menu::Command command;
+    if (menu_.isOpen() && !menu_.waitingForControl() && commandOfKey(key, &command) &&
+        command != Menu::Command::Choose && command != Menu::Command::Back)
+        menu_.command(command);
+}
+
+bool PauseMenu::takesButton(int button) {
+    if (!menu_.isOpen()) {
+        if (button != SDL_CONTROLLER_BUTTON_BACK) return false;
+        open(platform::state().atTitle);
+        return true;
+    }
+    if (menu_.buttonPressed(static_cast<SDL_GameControllerButton>(button))) return true;
+    Menu::Command command;
+    if (commandOfButton(button, &command)) menu_.command(command);
+    return true;
+}
+
+void PauseMenu::fullscreenChanged(bool fullscreen) {
+    settings_.fullscreen = fullscreen;
+    if (menu_.isOpen()) menu_.refresh();
+}
+
+void PauseMenu::apply(const Settings& settings) {
+    platform::SdlState& sdl = platform::sdlState();
+    if (&settings != &settings_) settings_ = settings;
+    applyToGame();
+    if (sdl.window != nullptr) {
+        const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (full != settings_.fullscreen) {
+            if (!full) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(sdl.window, &w, &h);
+                settings_.windowWidth = w;
+                settings_.windowHeight = h;
+            }
+            SDL_SetWindowFullscreen(sdl.window,
+                                    settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+    }
+}
+
+void PauseMenu::preview(bool music) {
+    // The bright chime of the game's own sounds, at the bus's new level.
+    previewSound("OK.mp3", music);
+}
+
+void PauseMenu::close() {
+    platform::SdlState& sdl = platform::sdlState();
+    // The key or button that closed the menu is not a press in the game.
+    std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
+    int count = 0;
+    const Uint8* held = SDL_GetKeyboardState(&count);
+    for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
+        sdl.swallowed[k] = held[k] != 0;
+    sdl.pads.swallowHeld();
+    save();
+    platform::setPausedByPlayer(false);
+}
+
+void PauseMenu::backToTitle() {
+    platform::state().titleAsked = true;
+    platform::state().closed = true;
+}
+
+void PauseMenu::quit() {
+    platform::state().closed = true;
+}
+
+void PauseMenu::save() {
+    platform::SdlState& sdl = platform::sdlState();
+    if (sdl.window != nullptr) {
+        const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        settings_.fullscreen = full;
+        if (!full && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) == 0) {
+            SDL_GetWindowSize(sdl.window, &settings_.windowWidth, &settings_.windowHeight);
+            SDL_GetWindowPosition(sdl.window, &settings_.windowX, &settings_.windowY);
+            // The place of the frame the window manager draws around it, which
+            // is where a window opened there is put: kept as the place, the
+            // window does not creep by its title bar at every start.
+            int top = 0, left = 0;
+            if (SDL_GetWindowBordersSize(sdl.window, &top, &left, nullptr, nullptr) == 0) {
+                settings_.windowX -= left;
+                settings_.windowY -= top;
+            }
+            settings_.placed = true;
+        }
+    }
+    settings_.save();
+}
+
+void PauseMenu::end() {
+    save();
+    menu_.closeAll();
+    dropFonts();
+}
+
+TTF_Font* PauseMenu::font(int pixels) {
+    if (font_ != nullptr && fontPixels_ == pixels) return font_;
+    dropFonts();
+    if (!TTF_WasInit()) return nullptr;
+    for (const char* file : kFontFiles) {
+        font_ = TTF_OpenFont(file, pixels);
+        if (font_ != nullptr) break;
+    }
+    fontPixels_ = font_ != nullptr ? pixels : 0;
+    return font_;
+}
+
+void PauseMenu::dropFonts() {
+    if (font_ != nullptr && TTF_WasInit()) TTF_CloseFont(font_);
+    font_ = nullptr;
+    fontPixels_ = 0;
+}
+
+void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int size,
+                         SDL_Color colour, int x, int y, bool centred, int width) {
+    if (text.empty()) return;
+    TTF_Font* face = font(std::max(size, 8));
+    if (face == nullptr) return;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.c_str(), colour);
+    if (surface == nullptr) return;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        // Words too long for their place are narrowed to fit, not cut off.
+        const int w = std::min(surface->w, width);
+        const SDL_Rect target{centred ? x + (width - w) / 2 : x, y, w, surface->h};
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+        SDL_DestroyTexture(texture);
+    }
+    SDL_FreeSurface(surface);
+}
+
+void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
+    if (!menu_.isOpen()) return;
+    // One game pixel is this many window pixels.
+    const double scale = area.h / 480.0;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    const std::vector<Menu::Item>& items = menu_.items();
+    const int rows = static_cast<int>(items.size());
+    const int height = 64 + rows * kRow + 44;
+    const int left = (640 - kPanelWidth) / 2;
+    const int top = (480 - height) / 2;
+    const int x = area.x + px(left), y = area.y + px(top);
+    const int w = px(kPanelWidth), h = px(height);
+    const int edge = std::max(1, px(3));
+
+    // The panel, framed like the doors' arches: a stone rim with a glowing
+    // inner line, and a keystone over the title.
+    fill(renderer, kPanel, x, y, w, h);
+    fill(renderer, kStone, x, y, w, edge);
+    fill(renderer, kStone, x, y + h - edge, w, edge);
+    fill(renderer, kStone, x, y, edge, h);
+    fill(renderer, kStone, x + w - edge, y, edge, h);
+    const int glow = std::max(1, px(1));
+    fill(renderer, kGlow, x + edge, y + edge, w - 2 * edge, glow);
+    fill(renderer, kGlow, x + edge, y + h - edge - glow, w - 2 * edge, glow);
+    fill(renderer, kStone, x + w / 2 - px(10), y - px(4), px(20), px(10));
+
+    drawLine(renderer, menu_.title(), px(kTitleSize), kBone, x, y + px(16), true, w);
+    const int textLeft = x + px(48);
+    const int valueLeft = x + px(kValueColumn);
+    for (int i = 0; i < rows; ++i) {
+        const Menu::Item& item = items[static_cast<size_t>(i)];
+        const int rowTop = y + px(64 + i * kRow);
+        const bool chosen = i == menu_.cursor();
+        if (chosen) {
+            // The scarf's red mark: a small arrow head before the line.
+            const int mid = rowTop + px(11);
+            for (int j = 0; j < px(8); ++j)
+                fill(renderer, kScarf, x + px(26) + j, mid - (px(8) - j), 1, 2 * (px(8) - j));
+        }
+        const SDL_Color colour = chosen ? kAmber : kBone;
+        const bool valued = item.bar >= 0 || !item.value.empty();
+        drawLine(renderer, item.label, px(kItemSize), colour, textLeft, rowTop, false,
+                 (valued ? valueLeft : x + w) - textLeft - px(8));
+        if (item.bar >= 0) {
+            const int block = px(14), gap = std::max(1, px(4));
+            for (int b = 0; b < Settings::kSteps; ++b) {
+                fill(renderer, b < item.bar ? (chosen ? kAmber : kBone) : kDim,
+                     valueLeft + b * (block + gap), rowTop + px(4), block, px(14));
+            }
+        } else if (!item.value.empty()) {
+            const size_t tab = item.value.find('\t');
+            const int second = x + px(kSecondColumn);
+            drawLine(renderer, item.value.substr(0, tab), px(kItemSize), colour, valueLeft, rowTop,
+                     false, (tab == std::string::npos ? x + w : second) - valueLeft - px(12));
+            if (tab != std::string::npos)
+                drawLine(renderer, item.value.substr(tab + 1), px(kItemSize), colour, second,
+                         rowTop, false, x + w - second - px(12));
+        }
+    }
+    const std::string hint =
+        menu_.message().empty()
+            ? (menu_.waitingForControl() ? "" : "Arrows move, Z chooses, X goes back")
+            : menu_.message();
+    drawLine(renderer, hint, px(kMessageSize), menu_.message().empty() ? kMuted : kAmber, x,
+             y + px(64 + rows * kRow + 12), true, w);
+}
+
+namespace platform {
+
+PauseMenu& pauseMenu() {
+    return sdlState().menu;
+}
+
+bool menuTakesButton(int button) {
+    return pauseMenu().takesButton(button);
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+// The menu in the SDL window: opened by Escape or a pad's Back button while
+// the game is paused, drawn over the dimmed frame in the window's own pixels
+// (sharp at every enlargement), and the player's settings it changes, applied
+// to the mixer, the window and the controls at once and written to the
+// settings file when it closes and when the game ends.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/Settings.h"
+#include "platform/sdl/Menu.h"
+
+class PauseMenu : public Menu::Host {
+  public:
+    PauseMenu();
+    PauseMenu(const PauseMenu&) = delete;
+    PauseMenu& operator=(const PauseMenu&) = delete;
+    ~PauseMenu() override;
+
+    // Reads the settings file (an old keys.conf once, when there is none).
+    void load();
+    const Settings& settings() const { return settings_; }
+    // Applies the settings to the mixer and the controls (the window takes
+    // its own from settings() when it opens).
+    void applyToGame();
+
+    bool isOpen() const { return menu_.isOpen(); }
+    void open(bool atTitle);
+    // A key or pad button, while the game may or may not be paused. True when
+    // it was the menu's: it then never reaches the game.
+    bool takesKey(SDL_Scancode key);
+    bool takesButton(int button);
+    // A key held down repeats the arrows in the menu.
+    void takesRepeat(SDL_Scancode key);
+    // F11 or Alt+Enter switched the window.
+    void fullscreenChanged(bool fullscreen);
+
+    // Draws the menu over the picture's area of the window.
+    void draw(SDL_Renderer* renderer, const SDL_Rect& area);
+    // Notes the window's size and place and writes the settings file.
+    void save();
+    // When the game ends: writes the settings, closes the menu (the window
+    // may have been closed while it was open) and its fonts (the text library
+    // stops with the game).
+    void end();
+    void dropFonts();
+
+    // Menu::Host.
+    void apply(const Settings& settings) override;
+    void preview(bool music) override;
+    void close() override;
+    void backToTitle() override;
+    void quit() override;
+
+  private:
+    TTF_Font* font(int pixels);
+    void drawLine(SDL_Renderer* renderer, const std::string& text, int size, SDL_Color colour,
+                  int x, int y, bool centred, int width);
+
+    Settings settings_;
+    Menu menu_;
+    TTF_Font* font_ = nullptr;
+    int fontPixels_ = 0;
+};
+
+namespace platform {
+// The SDL back end's one menu (its state lives with the window's).
+PauseMenu& pauseMenu();
+// A pad button went down: true when the menu took it (Back opens it).
+bool menuTakesButton(int button);
+} // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/sdl/ReplayEntries.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/ReplayDeck.h"
+#include "platform/sdl/Menu.h"
+
+namespace {
+
+// "Continue from 2b", or "" (no entry) when there is no game to continue.
+std::string continueLabel() {
+    ReplayDeck::Start start;
+    if (!ReplayDeck::readContinue(start)) return "";
+    return "Continue from " + ReplayDeck::segmentName(start.scene);
+}
+
+void continueGame(Menu& menu) {
+    if (!ReplayDeck::instance().continueGame()) {
+        menu.say("There is no game to continue.");
+        return;
+    }
+    // The title ends, and the game starts at the segment's entry.
+    menu.leave();
+}
+
+void showReplays(Menu& menu) {
+    std::vector<Menu::Item> items;
+    for (const ReplayDeck::Kept& kept : ReplayDeck::keptReplays()) {
+        Menu::Item item;
+        item.label = kept.date;
+        item.value = kept.playable ? kept.segment + "\t" + kept.length : "cannot be played";
+        const std::string path = kept.path;
+        const std::string reason = kept.reason;
+        item.choose = [&menu, path, reason] {
+            std::string error = reason;
+            if (!error.empty() || !ReplayDeck::instance().playKept(path, error)) {
+                menu.say(error);
+                return;
+            }
+            menu.leave();
+        };
+        items.push_back(item);
+    }
+    if (items.empty()) items.push_back({"No game has been kept yet", "", -1, nullptr, nullptr});
+    menu.openList("Replays", items);
+}
+
+} // namespace
+
+void ReplayEntries::add() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    Menu::addEntry(Menu::Where::Title, continueLabel, continueGame);
+    Menu::addEntry(Menu::Where::Title, "Replays", showReplays);
+}

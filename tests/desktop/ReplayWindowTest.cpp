@@ -1,0 +1,401 @@
+// Replays in the real window under a window manager: a game played by keys as
+// a player presses them (shots into the first boss, a death against it), the
+// window closed; the game's replay is kept, and watched in the window it shows
+// the same pictures at the same frames (read back from the game's picture) and
+// ends in the same state. The route's keys written as a replay play in the
+// window from a new game to the last boss's fall. A game closed in 2b is
+// offered on the next start's title menu and continues there with the lives
+// it had; the title's list of replays plays a kept game and the title returns.
+#include <gtest/gtest.h>
+// After GoogleTest: the X11 headers define names such as None and Window.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Desktop.h"
+#include "app/Game.h"
+#include "app/Main.h"
+#include "app/Obj.h"
+#include "bosses/Boss1.h"
+#include "platform/ReplayDeck.h"
+#include "platform/ReplayFile.h"
+#include "platform/SaveFolder.h"
+#include "platform/State.h"
+#include "platform/sdl/SdlState.h"
+#include "player/Player.h"
+#include "stages/Stage.h"
+#include "world/Enemy.h"
+
+namespace {
+
+// The game's own picture, as it was last shown: the 640 x 480 back buffer read
+// back from the renderer.
+std::vector<uint32_t> shownPicture() {
+    std::vector<uint32_t> pixels(640 * 480);
+    SDL_RenderReadPixels(platform::state().renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                         640 * 4);
+    return pixels;
+}
+
+unsigned long gameWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (platform::sdlState().window == nullptr ||
+        !SDL_GetWindowWMInfo(platform::sdlState().window, &info))
+        return 0;
+    return info.info.x11.window;
+}
+
+// What the state of a game is at a frame, for comparing two runs of it.
+struct Moment {
+    int scene = 0, lives = 0, life = 0, stageFrame = 0;
+    double x = 0, y = 0;
+    bool operator==(const Moment& o) const {
+        return scene == o.scene && lives == o.lives && life == o.life &&
+               stageFrame == o.stageFrame && x == o.x && y == o.y;
+    }
+};
+
+Moment now() {
+    Moment m;
+    m.scene = obj.services.main->scene;
+    m.lives = obj.services.main->lives;
+    m.life = obj.services.main->life;
+    if (obj.currentStage != nullptr && obj.currentPlayer != nullptr) {
+        m.stageFrame = obj.currentStage->frame;
+        m.x = obj.currentPlayer->x;
+        m.y = obj.currentPlayer->y;
+    }
+    return m;
+}
+
+int bossHitPoints() {
+    for (Enemy* e : obj.enemyRegistry) {
+        if (auto* boss = dynamic_cast<Boss1*>(e)) return boss->hitPoints;
+    }
+    return -1;
+}
+
+class ReplayWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        desktop::useWindowManager();
+        char path[] = "/tmp/duskmarrow-replays-XXXXXX";
+        ASSERT_NE(mkdtemp(path), nullptr);
+        dir = path;
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        ReplayDeck::instance().setFrameWatcher(nullptr);
+        unsetenv("XDG_DATA_HOME");
+        desktop::shell("rm -rf '" + dir + "'");
+    }
+
+    // Runs the whole game in this program's window until it ends, while
+    // `player` (on another thread) presses keys as a player does.
+    template <typename Player> void runGame(Player player, const Main::Start& start = {}) {
+        std::atomic<bool> over{false};
+        std::thread keys([&] {
+            // The window, once it is shown.
+            unsigned long window = 0;
+            for (int i = 0; i < 500 && window == 0 && !over; ++i) {
+                SDL_Delay(20);
+                window = windowId.load();
+            }
+            if (window != 0) player(window, over);
+        });
+        delete new Game(start);
+        over = true;
+        keys.join();
+    }
+
+    // Notes the window's id from the game's own thread.
+    void noteWindow() {
+        if (windowId.load() == 0) windowId = gameWindow();
+    }
+
+    std::string dir;
+    std::atomic<unsigned long> windowId{0};
+};
+
+void hold(unsigned long window, const char* key, int milliseconds) {
+    const std::string w = std::to_string(window);
+    desktop::shell(std::string("xdotool keydown --window ") + w + " " + key);
+    SDL_Delay(milliseconds);
+    desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
+}
+
+void closeByWindowManager(unsigned long window) {
+    desktop::focus(window);
+    desktop::press(0, "alt+F4");
+}
+
+constexpr int kEvery = 30; // frames between the pictures compared
+
+TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
+    // The first boss's room with one life left and one life point.
+    Main::Start start;
+    start.scene = SCENE_STAGE1C;
+    start.lives = 1;
+    start.life = 1;
+
+    std::map<uint64_t, std::vector<uint32_t>> played, watched;
+    std::map<uint64_t, Moment> playedMoments, watchedMoments;
+    int fewestBossPoints = 1 << 30, firstBossPoints = -1, fewestLives = 99;
+    ReplayDeck::instance().setFrameWatcher([&](bool playing, uint64_t frame) {
+        noteWindow();
+        if (frame % kEvery != 0) return;
+        (playing ? watched : played)[frame] = shownPicture();
+        (playing ? watchedMoments : playedMoments)[frame] = now();
+        if (!playing && obj.currentStage != nullptr) {
+            const int points = bossHitPoints();
+            if (firstBossPoints < 0) firstBossPoints = points;
+            if (points >= 0) fewestBossPoints = std::min(fewestBossPoints, points);
+            fewestLives = std::min(fewestLives, obj.services.main->lives);
+        }
+    });
+
+    runGame(
+        [](unsigned long window, std::atomic<bool>& over) {
+            SDL_Delay(1500);
+            // Shots at the boss from where the wanderer stands...
+            for (int shot = 0; shot < 8 && !over; ++shot) {
+                desktop::press(window, "x");
+                SDL_Delay(150);
+            }
+            // ...then straight into it, until the last life point is gone and the
+            // room starts again with no lives left.
+            for (int tries = 0; tries < 6 && !over; ++tries) {
+                hold(window, "Right", 900);
+                hold(window, "Left", 300);
+            }
+            SDL_Delay(500);
+            closeByWindowManager(window);
+        },
+        start);
+
+    EXPECT_LT(fewestBossPoints, firstBossPoints) << "a shot hit the boss";
+    EXPECT_EQ(fewestLives, 0) << "the wanderer died";
+    const std::vector<std::string> kept = SaveFolder::replayFiles();
+    ASSERT_EQ(kept.size(), 1u) << "the game's replay is kept";
+    EXPECT_NE(kept[0].find("_1c.dmreplay"), std::string::npos) << kept[0];
+
+    // Watched in the window, it shows the same pictures at the same frames.
+    std::string bytes;
+    ASSERT_TRUE(SaveFolder::readWhole(kept[0], bytes));
+    ReplayFile replay;
+    std::string error;
+    ASSERT_TRUE(replay.decode(bytes, error)) << error;
+    std::printf("1c's game: %llu frames, %zu bytes\n",
+                static_cast<unsigned long long>(replay.frames()), bytes.size());
+    ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
+    runGame([](unsigned long, std::atomic<bool>&) {});
+
+    ASSERT_GT(played.size(), 5u);
+    int differing = 0;
+    for (const auto& [frame, picture] : played) {
+        const auto seen = watched.find(frame);
+        if (seen == watched.end()) {
+            ADD_FAILURE() << "frame " << frame << " was not shown when watched";
+            continue;
+        }
+        if (seen->second != picture && differing++ < 3)
+            ADD_FAILURE() << "frame " << frame << " shows another picture";
+        EXPECT_TRUE(watchedMoments[frame] == playedMoments[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(differing, 0) << "of " << played.size() << " pictures compared";
+}
+
+TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
+    // The route's keys kept as a replay by the runner beside this program.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
+    const std::string runner = here.substr(0, here.rfind('/') + 1) + "duskmarrow-headless";
+    int status = -1;
+    desktop::shell("env SDL_AUDIODRIVER=dummy '" + runner + "' --route tests/route --record '" +
+                       dir + "/route.dmreplay' 2>&1",
+                   &status);
+    ASSERT_EQ(status, 0);
+    std::ifstream in(dir + "/route.dmreplay", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ReplayFile replay;
+    std::string error;
+    ASSERT_TRUE(replay.decode(bytes, error)) << error;
+
+    Moment last;
+    bool bossFell = false;
+    ReplayDeck::instance().setFrameWatcher([&](bool playing, uint64_t) {
+        noteWindow();
+        if (!playing || obj.currentStage == nullptr) return;
+        last = now();
+        bossFell = obj.currentStage->exitCode == 5 && obj.services.main->scene == SCENE_STAGE4B;
+    });
+    ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
+    // Watched four times as fast, a key held all the way.
+    runGame([](unsigned long window, std::atomic<bool>& over) {
+        desktop::shell("xdotool keydown --window " + std::to_string(window) + " space");
+        while (!over)
+            SDL_Delay(100);
+        desktop::shell("xdotool keyup --window " + std::to_string(window) + " space");
+    });
+    EXPECT_TRUE(bossFell) << "ended in scene " << last.scene << " at frame " << last.stageFrame;
+    EXPECT_EQ(last.lives, 3);
+}
+
+// The program as a player starts it, its save folder and settings in `dir`.
+class TitleMenu {
+  public:
+    explicit TitleMenu(const std::string& dir) : dir_(dir) {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
+        pid_ = desktop::spawn(
+            "cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
+            "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+            here.substr(0, here.rfind('/') + 1) + "duskmarrow' 2>>'" + dir + "/err.txt'");
+        window_ = pid_ > 0 ? desktop::windowOfProcess(pid_) : 0;
+        if (window_ != 0) desktop::focus(window_);
+    }
+    ~TitleMenu() {
+        if (pid_ > 0) desktop::finish(pid_, 0);
+    }
+    bool up() const { return window_ != 0; }
+
+    // Grabs until the picture satisfies `done`, for twenty seconds at most.
+    template <typename Done> desktop::Picture grabUntil(const std::string& name, Done done) {
+        desktop::Picture shot;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < end;) {
+            shot = desktop::grab(window_, name);
+            if (shot.width > 0 && done(shot)) break;
+            usleep(200 * 1000);
+        }
+        return shot;
+    }
+    // The title once it is steady: two grabs alike.
+    desktop::Picture title(const std::string& name) {
+        desktop::Picture last;
+        return grabUntil(name, [&](const desktop::Picture& shot) {
+            const bool same = shot.pixels == last.pixels && shot.at(320, 120) != 0;
+            last = shot;
+            return same;
+        });
+    }
+    // Keys typed to the focused window as a player types them.
+    void keys(const std::string& names) {
+        desktop::focus(window_);
+        desktop::shell("timeout 30 xdotool key --delay 120 " + names + " 2>/dev/null");
+    }
+    // Closes the window as a player does; the game's exit status.
+    int close() {
+        desktop::focus(window_);
+        desktop::press(0, "alt+F4");
+        const int status = desktop::finish(pid_, 20);
+        pid_ = 0;
+        return status;
+    }
+    std::string err() const {
+        std::ifstream in(dir_ + "/err.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    std::string dir_;
+    pid_t pid_ = 0;
+    unsigned long window_ = 0;
+};
+
+// The menu's own colour for the choice under the cursor.
+int amberPixels(const desktop::Picture& shot) {
+    int count = 0;
+    for (const uint32_t p : shot.pixels)
+        count += p == 0xFFB038 ? 1 : 0;
+    return count;
+}
+
+ReplayFile newestKept() {
+    ReplayFile replay;
+    const std::vector<std::string> kept = SaveFolder::replayFiles();
+    std::string bytes, error;
+    if (kept.empty() || !SaveFolder::readWhole(kept.back(), bytes) || !replay.decode(bytes, error))
+        ADD_FAILURE() << "no replay could be read: " << error;
+    return replay;
+}
+
+TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGames) {
+    // A game closed in 2b with 2 lives (here started there, in this program's
+    // own window).
+    Main::Start start;
+    start.scene = SCENE_STAGE2B;
+    start.lives = 2;
+    start.life = 3;
+    ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) { noteWindow(); });
+    runGame(
+        [](unsigned long window, std::atomic<bool>&) {
+            SDL_Delay(1500);
+            closeByWindowManager(window);
+        },
+        start);
+    std::string text;
+    ASSERT_TRUE(SaveFolder::readWhole(dir + "/duskmarrow/continue.txt", text));
+    EXPECT_EQ(text, "continue 8 2 3\n");
+
+    {
+        // Started again: the title's menu offers to continue from 2b, second
+        // after the menu's own "Continue" (which only closes it).
+        TitleMenu game(dir);
+        ASSERT_TRUE(game.up());
+        game.title("replays-title");
+        game.keys("Escape");
+        game.grabUntil("replays-title-menu",
+                       [](const desktop::Picture& s) { return amberPixels(s) > 100; });
+        game.keys("Down Return");
+        SDL_Delay(2500);
+        EXPECT_EQ(game.close(), 0) << game.err();
+    }
+    // The game continued is kept like any other: it started at 2b's entry
+    // with 2 lives of 3 life points.
+    ASSERT_EQ(SaveFolder::replayFiles().size(), 2u);
+    const ReplayFile continued = newestKept();
+    EXPECT_EQ(continued.startScene, SCENE_STAGE2B);
+    EXPECT_EQ(continued.startLives, 2);
+    EXPECT_EQ(continued.startLife, 3);
+    EXPECT_GT(continued.frames(), 60u);
+
+    {
+        // The list of replays: the newest, chosen, plays and the title returns.
+        TitleMenu game(dir);
+        ASSERT_TRUE(game.up());
+        const desktop::Picture title = game.title("replays-title-again");
+        game.keys("Escape Down Down Return");
+        const desktop::Picture list = game.grabUntil(
+            "replays-list", [](const desktop::Picture& s) { return amberPixels(s) > 100; });
+        EXPECT_GT(amberPixels(list), 100) << "no list";
+        game.keys("Return");
+        const desktop::Picture playing =
+            game.grabUntil("replays-playing", [&](const desktop::Picture& s) {
+                return s.pixels != list.pixels && amberPixels(s) == 0;
+            });
+        EXPECT_NE(playing.pixels, title.pixels) << "the replay did not play";
+        const desktop::Picture back = game.grabUntil(
+            "replays-back", [&](const desktop::Picture& s) { return s.pixels == title.pixels; });
+        EXPECT_TRUE(back.pixels == title.pixels) << "the title did not come back";
+        EXPECT_EQ(game.close(), 0) << game.err();
+    }
+    EXPECT_EQ(SaveFolder::replayFiles().size(), 2u) << "watching a replay keeps no new one";
+}
+
+} // namespace
