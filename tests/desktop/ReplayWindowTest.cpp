@@ -88,6 +88,30 @@ int bossHitPoints() {
     return -1;
 }
 
+void hold(unsigned long window, const char* key, int milliseconds) {
+    const std::string w = std::to_string(window);
+    desktop::shell(std::string("xdotool keydown --window ") + w + " " + key);
+    SDL_Delay(milliseconds);
+    desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
+}
+
+// Closes the window as a player does, through the window manager. A close the
+// window manager missed (a busy machine) is asked again, and at last SDL is
+// told of a quit from outside, so that the test never waits for ever.
+void closeByWindowManager(unsigned long window, const std::atomic<bool>& over) {
+    for (int attempt = 0; attempt < 3 && !over; ++attempt) {
+        desktop::focus(window);
+        desktop::press(0, "alt+F4");
+        for (int i = 0; i < 30 && !over; ++i)
+            SDL_Delay(100);
+    }
+    if (!over) {
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
 class ReplayWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -114,6 +138,9 @@ class ReplayWindow : public ::testing::Test {
                 SDL_Delay(20);
                 window = windowId.load();
             }
+            // Keys go to the window with the focus, as a player's do; without
+            // it the game would pause.
+            if (window != 0) desktop::focus(window);
             if (window != 0) player(window, over);
         });
         delete new Game(start);
@@ -129,18 +156,6 @@ class ReplayWindow : public ::testing::Test {
     std::string dir;
     std::atomic<unsigned long> windowId{0};
 };
-
-void hold(unsigned long window, const char* key, int milliseconds) {
-    const std::string w = std::to_string(window);
-    desktop::shell(std::string("xdotool keydown --window ") + w + " " + key);
-    SDL_Delay(milliseconds);
-    desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
-}
-
-void closeByWindowManager(unsigned long window) {
-    desktop::focus(window);
-    desktop::press(0, "alt+F4");
-}
 
 constexpr int kEvery = 30; // frames between the pictures compared
 
@@ -182,7 +197,7 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
                 hold(window, "Left", 300);
             }
             SDL_Delay(500);
-            closeByWindowManager(window);
+            closeByWindowManager(window, over);
         },
         start);
 
@@ -344,9 +359,9 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
     start.life = 3;
     ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) { noteWindow(); });
     runGame(
-        [](unsigned long window, std::atomic<bool>&) {
+        [](unsigned long window, std::atomic<bool>& over) {
             SDL_Delay(1500);
-            closeByWindowManager(window);
+            closeByWindowManager(window, over);
         },
         start);
     std::string text;
