@@ -180,13 +180,24 @@ class PlayerMenu : public ::testing::Test {
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
              std::chrono::steady_clock::now() < end;) {
             shot = desktop::grab(window, name);
-            if (shot.width > 0 && done(shot)) break;
             // A window opened fullscreen may be found before SDL has made it
-            // the one it shows: look it up again.
-            if (shot.width == 0) window = desktop::windowOfProcess(pid);
+            // the one it shows: look it up again, and meanwhile read the
+            // screen itself, which is what the player sees of a fullscreen game.
+            if (shot.width == 0) {
+                window = desktop::windowOfProcess(pid);
+                shot = desktop::grab(screen(), name);
+            }
+            if (shot.width > 0 && done(shot)) break;
             usleep(200 * 1000);
         }
         return shot;
+    }
+
+    // The screen's own window, the root.
+    static unsigned long screen() {
+        const std::string said = desktop::shell("xwininfo -root 2>/dev/null");
+        const size_t at = said.find("Window id: ");
+        return at == std::string::npos ? 0 : std::strtoul(said.c_str() + at + 11, nullptr, 16);
     }
 
     // The title once it has faded in: two grabs alike, at the given width.
@@ -300,7 +311,8 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
     EXPECT_EQ(unlikeSharp(shot, 2), "");
     keys("z");
     ASSERT_TRUE(recordedUntil(mix, recorded(mix) + 2));
-    const desktop::Picture still = desktop::grab(window, "menu-again-z");
+    const desktop::Picture still =
+        grabUntil("menu-again-z", [](const desktop::Picture& s) { return s.width > 0; });
     EXPECT_TRUE(still.width == 1600 && still.pixels == shot.pixels) << "Z started the game";
     // Space does, and 1a's tune is 21 dB down.
     keys("space");
