@@ -465,16 +465,22 @@ TEST_F(PadMenu, APadOpensTheMenuAndRebindsJump) {
 
     // Y jumps now, and A no longer does.
     constexpr int kZ = 0x2C;
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 1);
-    SDL_Delay(20);
-    processMessages();
-    readKeyboard(keys);
+    // Each button change is waited for until SDL's own state of the pad has
+    // it, then the game's keys are read once.
+    const auto pressOnly = [&](int button) {
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y,
+                                     button == SDL_CONTROLLER_BUTTON_Y);
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A,
+                                     button == SDL_CONTROLLER_BUTTON_A);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            processMessages();
+        } while (SDL_JoystickGetButton(pad, button) != 1 && std::chrono::steady_clock::now() < end);
+        readKeyboard(keys);
+    };
+    pressOnly(SDL_CONTROLLER_BUTTON_Y);
     EXPECT_EQ(keys[kZ], 1);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-    SDL_Delay(20);
-    processMessages();
-    readKeyboard(keys);
+    pressOnly(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(keys[kZ], 0);
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);
