@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/sdl/KeyBindings.h"
+#include "platform/KeyBindings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/Platform.h"
-#include "platform/sdl/KeyCodes.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 

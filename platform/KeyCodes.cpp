@@ -1,5 +1,5 @@
 // The DirectInput code of every key SDL knows that the old keyboard had.
-#include "platform/sdl/KeyCodes.h"
+#include "platform/KeyCodes.h"
 
 #include "platform/Platform.h"
 
