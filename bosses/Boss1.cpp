@@ -19,7 +19,7 @@ constexpr double kFloor = 608;
 
 } // namespace
 
-Boss1::Boss1() {
+Boss1::Boss1() : Boss(100) {
     x = 512;
     y = 0;
     w = 64;
@@ -88,18 +88,7 @@ void Boss1::update() {
 }
 
 void Boss1::draw() {
-    if (flash) setDrawBrightness(255, 0, 0);
-    drawImage(screenX(x), screenY(y), obj.services.graphic->boss1[pose], 1);
-    setDrawBrightness(255, 255, 255);
-}
-
-void Boss1::onHit() {
-    hitPoints -= 1;
-    flash = true;
-    if (hitPoints == 0) {
-        obj.currentStage->exitCode = 5;
-        delete this;
-    }
+    drawBody(obj.services.graphic->boss1[pose]);
 }
 
 Rock::Rock(double x, double y, double spin) : spin(spin) {

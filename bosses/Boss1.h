@@ -3,25 +3,22 @@
 // brings down a rain of rocks, over and over. It takes 100 shots.
 #pragma once
 
+#include "bosses/Boss.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
-class Boss1 : public All, public Enemy {
+class Boss1 : public Boss {
   public:
     Boss1();
     void update() override;
     void draw() override;
-    void onHit() override;
 
     double vx = 0;
     double vy = 0;
-    int hitPoints = 100;
     // Frames run of the 960-frame pattern; negative while dropping in.
     int tick = -160;
     // Picture boss1[pose] drawn this frame.
     int pose = 0;
-    // A shot struck since the start of this frame's update: draw tinted red.
-    bool flash = false;
 };
 
 // A rock of the rain: falls from the top of the room, turning as it falls, until

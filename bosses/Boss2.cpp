@@ -44,7 +44,7 @@ constexpr Keyframe kFlight[] = {
 
 } // namespace
 
-Boss2::Boss2() {
+Boss2::Boss2() : Boss(50) {
     // Just above the top of the arena; the first glide brings it down.
     x = 288;
     y = -64;
@@ -106,18 +106,7 @@ void Boss2::update() {
 }
 
 void Boss2::draw() {
-    if (flash) setDrawBrightness(255, 0, 0);
-    drawImage(screenX(x), screenY(y), obj.services.graphic->boss2black[pose], 1);
-    setDrawBrightness(255, 255, 255);
-}
-
-void Boss2::onHit() {
-    hitPoints -= 1;
-    flash = true;
-    if (hitPoints == 0) {
-        obj.currentStage->exitCode = 5;
-        delete this;
-    }
+    drawBody(obj.services.graphic->boss2black[pose]);
 }
 
 EnemyShot::EnemyShot(double centerX, double centerY, double angle, double speed)

@@ -3,17 +3,16 @@
 // dropping shots and three times diving at the wanderer. It takes 50 shots.
 #pragma once
 
+#include "bosses/Boss.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
-class Boss2 : public All, public Enemy {
+class Boss2 : public Boss {
   public:
     Boss2();
     void update() override;
     void draw() override;
-    void onHit() override;
 
-    int hitPoints = 50;
     // Frame of the flight pattern, 0 to 1619.
     int tick = 0;
     // Picture boss2black[pose] drawn.
@@ -25,8 +24,6 @@ class Boss2 : public All, public Enemy {
     double startY = 0;
     double targetX = 0;
     double targetY = 0;
-    // A shot struck since the start of this frame's update: draw tinted red.
-    bool flash = false;
 
   private:
     // Starts a glide from where the boss stands now.

@@ -30,7 +30,7 @@ bool Boss2White::stoppedBy(int code) {
 }
 
 Boss2White::Boss2White(double x, double y, double speed)
-    : restStart(nowMilliseconds()), speed(speed) {
+    : Boss(75), restStart(nowMilliseconds()), speed(speed) {
     this->x = x;
     this->y = y;
     w = 64;
@@ -99,23 +99,15 @@ void Boss2White::fireRing() {
 }
 
 void Boss2White::draw() {
-    if (flash) setDrawBrightness(255, 0, 0);
     // Five pictures a second on the clock: nine calm ones, eight enraged ones.
     const int n = static_cast<int>(std::floor(nowMilliseconds() * 0.001 * 5.0));
     const Graphic& graphic = *obj.services.graphic;
     const int picture = enraged ? graphic.boss2white[9 + n % 8] : graphic.boss2white[n % 9];
-    drawImage(screenX(x), screenY(y), picture, 1);
-    setDrawBrightness(255, 255, 255);
+    drawBody(picture);
 }
 
-void Boss2White::onHit() {
-    hitPoints -= 1;
+void Boss2White::wounded() {
     if (hitPoints == 25) enraged = true;
-    flash = true;
-    if (hitPoints == 0) {
-        obj.currentStage->exitCode = 5;
-        delete this;
-    }
 }
 
 Boss2WhiteShot::Boss2WhiteShot(double x, double y, double vx, double vy, double angle, double delay)

@@ -4,15 +4,15 @@
 // opens every dash with a ring of eight shots.
 #pragma once
 
+#include "bosses/Boss.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
-class Boss2White : public All, public Enemy {
+class Boss2White : public Boss {
   public:
     Boss2White(double x, double y, double speed);
     void update() override;
     void draw() override;
-    void onHit() override;
 
     // The tile codes that stop the white form and its shots: only steel (8)
     // and breakable (2); it passes through every other tile.
@@ -27,8 +27,6 @@ class Boss2White : public All, public Enemy {
     bool active = false;
     bool dashing = false;
     bool enraged = false;
-    // A shot struck since the start of this frame's update: draw tinted red.
-    bool flash = false;
     // Clock reading at the start of the current rest.
     int restStart;
     // Pixels per dash frame.
@@ -38,9 +36,10 @@ class Boss2White : public All, public Enemy {
     // Unit vector of the current dash.
     double dirX = 0;
     double dirY = 0;
-    int hitPoints = 75;
 
   private:
+    // At 25 hit points left it is enraged.
+    void wounded() override;
     // Back to resting from now.
     void endDash();
 };

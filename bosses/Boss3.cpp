@@ -19,7 +19,7 @@ constexpr int kGlideFrames = 120;
 
 } // namespace
 
-Boss3::Boss3() {
+Boss3::Boss3() : Boss(40) {
     x = 320;
     y = 320;
     w = 128;
@@ -105,22 +105,11 @@ void Boss3::fireFan(double fx, double fy) {
 }
 
 void Boss3::draw() {
-    if (flash) setDrawBrightness(255, 0, 0);
     // A new picture every 200 ms of the clock: three while grown, five otherwise.
     const int n = static_cast<int>(std::floor(nowMilliseconds() * 0.001 * 5));
     const Graphic& graphic = *obj.services.graphic;
     const int picture = enlarged ? graphic.boss3[n % 3] : graphic.boss3[9 + n % 5];
-    drawImage(screenX(x), screenY(y), picture, 1);
-    setDrawBrightness(255, 255, 255);
-}
-
-void Boss3::onHit() {
-    hitPoints -= 1;
-    flash = true;
-    if (hitPoints == 0) {
-        obj.currentStage->exitCode = 5;
-        delete this;
-    }
+    drawBody(picture);
 }
 
 Drip::Drip(double x, double y, int variant) : variant(variant) {

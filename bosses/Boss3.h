@@ -5,21 +5,20 @@
 // the wanderer comes close. It takes 40 shots.
 #pragma once
 
+#include "bosses/Boss.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
-class Boss3 : public All, public Enemy {
+class Boss3 : public Boss {
   public:
     Boss3();
     void update() override;
     void draw() override;
-    void onHit() override;
 
     // Fires five waves of five beams downward from (fx, fy) and blocks the next
     // fan for two seconds.
     void fireFan(double fx, double fy);
 
-    int hitPoints = 40;
     // Frames run of the current glide, 0 to 119; negative during the opening pause.
     int tick = -180;
     // Glide steps done, and the glide's length in steps.
@@ -38,8 +37,6 @@ class Boss3 : public All, public Enemy {
     bool fanBlocked = false;
     // The box is 96 high for 500 ms after the wanderer came close.
     bool enlarged = false;
-    // A shot struck since the start of this frame's update: draw tinted red.
-    bool flash = false;
 };
 
 // A drip from the last boss: 16 x 16, falls faster and faster until it meets a

@@ -3,6 +3,7 @@
 // at a player above; after each burst it stands still for two seconds.
 #pragma once
 
+#include "enemies/BurstPause.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
@@ -16,9 +17,6 @@ class Beam_tank : public All, public Enemy {
     void fireBurst(double x, double y, double speed, bool horizontal);
 
     double vx; // sign is the facing, negative = left
-    bool firing = false;
-    bool restPose = true;
-    bool firstSecond = false;
-    int fireTime = 0;
+    BurstPause pause;
     int hitPoints = 2;
 };

@@ -15,16 +15,8 @@ Flying_beam::Flying_beam(double x, double y, double vx) : vx(vx) {
 }
 
 void Flying_beam::update() {
-    // The pause after a burst: the frame that ends it only clears the flags.
-    if (firing) {
-        const int since = nowMilliseconds() - fireTime;
-        if (since >= 1000) firstSecond = false;
-        if (since >= 2000) {
-            restPose = true;
-            firing = false;
-        }
-        return;
-    }
+    // The pause after a burst holds it still.
+    if (pause.holds()) return;
     x += vx;
     if (hitsWall(x, y, static_cast<int>(w), static_cast<int>(h), true)) turnAround(x, vx);
     const double px = obj.currentPlayer->getX();
@@ -33,31 +25,29 @@ void Flying_beam::update() {
         // Level with it: fires sideways, but only at a player in front.
         if (vx < 0 && px < x) {
             fireBurst(x - 16, y + 8, -2.0, true);
-            firstSecond = true;
-            restPose = false;
+            pause.firstSecond = true;
+            pause.restPose = false;
         } else if (vx > 0 && px > x) {
             fireBurst(x + 32, y + 8, 2.0, true);
-            firstSecond = true;
-            restPose = false;
+            pause.firstSecond = true;
+            pause.restPose = false;
         }
     } else if (px - 16 < x && px + 16 > x && py > y) {
         // Below it, whichever way it faces: straight down from its middle.
         fireBurst(x + 8, y + 32, 2.0, false);
-        firstSecond = false;
+        pause.firstSecond = false;
     }
 }
 
 void Flying_beam::fireBurst(double x, double y, double speed, bool horizontal) {
-    Beam::burst(x, y, speed, horizontal);
-    fireTime = nowMilliseconds();
-    firing = true;
+    pause.fire(x, y, speed, horizontal);
 }
 
 void Flying_beam::draw() {
     // The firing pose shows only after a sideways burst, changing after a second.
     const Graphic& graphic = *obj.services.graphic;
     int picture = graphic.flyingBeam[2];
-    if (firing && !restPose) picture = graphic.flyingBeam[firstSecond ? 0 : 1];
+    if (pause.posing()) picture = graphic.flyingBeam[pause.firstSecond ? 0 : 1];
     drawFacing(picture, x, y, vx);
 }
 

@@ -3,6 +3,7 @@
 // when the player is below; after each burst it hangs still for two seconds.
 #pragma once
 
+#include "enemies/BurstPause.h"
 #include "world/All.h"
 #include "world/Enemy.h"
 
@@ -16,10 +17,7 @@ class Flying_beam : public All, public Enemy {
     void fireBurst(double x, double y, double speed, bool horizontal);
 
     double vx; // sign is the facing, negative = left
-    bool firing = false;
-    bool firstSecond = false;
-    bool restPose = true;
-    int fireTime = 0;
+    BurstPause pause;
     int hitPoints = 2;
 };
 
