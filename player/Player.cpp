@@ -119,7 +119,8 @@ void Player::update() {
     // Contact with every enemy box (no early exit), through the narrower hurt box.
     bool touched = false;
     for (const Enemy* e : obj.enemyRegistry) {
-        if (e->x + e->w > x + 4 && x + 28 > e->x && e->y + e->h > y && y + 32 > e->y) {
+        if (e->x + e->w > hurtLeft() && hurtRight() > e->x && e->y + e->h > hurtTop() &&
+            hurtBottom() > e->y) {
             touched = true;
         }
     }
@@ -151,7 +152,7 @@ void Player::update() {
     if (shotCooldown != 0) {
         shotCooldown -= 1;
     } else if (input.justPressed(KEY_X) && invincible <= kControlLost) {
-        new PlayerShot(x + 8, y + 8, facingRight);
+        new PlayerShot(x + kShotOffset, y + kShotOffset, facingRight);
         shotCooldown = 8;
         playSound(sound.playerShoot, PLAY_ONCE, 1);
     }

@@ -2,6 +2,7 @@
 // spikes, drives the view and walks through doors.
 #pragma once
 
+#include "player/PlayerShot.h"
 #include "world/All.h"
 
 class Player : public All {
@@ -13,6 +14,19 @@ class Player : public All {
 
     double getX() const { return x; }
     double getY() const { return y; }
+
+    // The hurt box: enemies touching it hurt. It is the 32 x 32 body narrowed
+    // by 4 pixels on each side; top and bottom are the body's.
+    double hurtLeft() const { return x + 4; }
+    double hurtRight() const { return x + 28; }
+    double hurtTop() const { return y; }
+    double hurtBottom() const { return y + 32; }
+
+    // A shot leaves from (x + kShotOffset, y + kShotOffset) and flies level,
+    // through the band from shotTop() to shotBottom().
+    static constexpr int kShotOffset = 8;
+    double shotTop() const { return y + kShotOffset; }
+    double shotBottom() const { return y + (kShotOffset + PlayerShot::kSize); }
 
     double x;
     double y;
