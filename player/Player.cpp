@@ -68,7 +68,7 @@ void Player::update() {
 
     // Horizontal move, pushed out of walls to the tile boundary behind.
     x += vx;
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
     if (anySolid(flags)) {
         if (vx < 0) x = 32 * static_cast<int>(x / 32 + 1);
         if (vx > 0) x = 32 * static_cast<int>(x / 32);
@@ -100,7 +100,7 @@ void Player::update() {
 
     // Vertical move: a ceiling stops the drive, a floor lands the player.
     y += vy;
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
     if (anySolid(flags)) {
         if (vy < 0) {
             y = 32 * static_cast<int>(y / 32 + 1);
@@ -125,7 +125,7 @@ void Player::update() {
         }
     }
 
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
 
     // One hurt per frame, however many things touch; knocked back against the
     // facing, whichever side the harm came from.

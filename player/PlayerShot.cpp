@@ -18,7 +18,7 @@ PlayerShot::~PlayerShot() {
 
 void PlayerShot::update() {
     // One box width per frame, so no wall is thin enough to skip.
-    x += facingRight ? 16 : -16;
+    x += facingRight ? kSize : -kSize;
 
     // Tiles first: a shot inside a solid tile breaks what breaks and is spent,
     // even if an enemy stands there too.
