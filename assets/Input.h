@@ -2,12 +2,8 @@
 // has been closed. Refreshed once per frame by the running scene.
 #pragma once
 
-// DirectInput key codes of the keys the game reads.
-constexpr int KEY_Z = 0x2C;
-constexpr int KEY_X = 0x2D;
-constexpr int KEY_LEFT = 0xCB;
-constexpr int KEY_RIGHT = 0xCD;
-constexpr int KEY_DOWN = 0xD0;
+// The key codes (KEY_Z and the rest) come with the keyboard's operation.
+#include "platform/Platform.h"
 
 class Input {
   public:

@@ -62,6 +62,17 @@ void setSoundLoopStart(int milliseconds, int handle);
 // ---- Keyboard ----
 // Fills all 256 bytes, indexed by DirectInput key code: 1 held, 0 up.
 void readKeyboard(unsigned char* buffer);
+// The DirectInput codes of the keys the game reads, and of the few others the
+// platform's own screens and the tools name.
+constexpr int KEY_ESCAPE = 0x01;
+constexpr int KEY_RETURN = 0x1C;
+constexpr int KEY_Z = 0x2C;
+constexpr int KEY_X = 0x2D;
+constexpr int KEY_SPACE = 0x39;
+constexpr int KEY_UP = 0xC8;
+constexpr int KEY_LEFT = 0xCB;
+constexpr int KEY_RIGHT = 0xCD;
+constexpr int KEY_DOWN = 0xD0;
 
 // ---- Clock and chance ----
 int nowMilliseconds();

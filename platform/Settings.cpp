@@ -11,11 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/KeyBindings.h"
+
 namespace {
 
-const char* const kActionNames[Settings::kActions] = {"left", "right", "jump", "shoot", "door"};
-const SDL_Scancode kDefaultKeys[Settings::kActions] = {
-    SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_DOWN};
+static_assert(static_cast<int>(Settings::kActions) == static_cast<int>(KeyBindings::kActions) &&
+                  static_cast<int>(Settings::Door) == static_cast<int>(KeyBindings::Door),
+              "the settings and the key bindings name the actions alike");
 const SDL_GameControllerButton kDefaultButtons[Settings::kActions] = {
     SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,
     SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
@@ -25,17 +27,7 @@ constexpr int kMaxWindow = 16384;
 constexpr int kMaxPlace = 65536;
 
 std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+    return KeyBindings::trimmed(text);
 }
 
 // A whole number from lo to hi written alone (sign allowed), or false.
@@ -62,17 +54,10 @@ bool readPair(const std::string& text, char between, int lo, int hi, int* a, int
            readNumber(trimmed(text.substr(at + 1)), lo, hi, b);
 }
 
-int actionNamed(const std::string& name) {
-    for (int a = 0; a < Settings::kActions; ++a) {
-        if (name == kActionNames[a]) return a;
-    }
-    return -1;
-}
-
 // Undoes the later of two file lines that gave two actions the same key or
 // button, until no two share one; the defaults never share.
 template <typename T>
-void settleClashes(T* values, const T* defaults, int* lines, std::vector<Settings::Problem>* out,
+void settleClashes(T* values, T (*defaultOf)(int), int* lines, std::vector<Settings::Problem>* out,
                    const char* what) {
     for (bool clash = true; clash;) {
         clash = false;
@@ -84,9 +69,9 @@ void settleClashes(T* values, const T* defaults, int* lines, std::vector<Setting
                 const int kept = undo == a ? b : a;
                 if (out != nullptr) {
                     out->push_back({lines[undo], std::string("that ") + what + " is already the " +
-                                                     kActionNames[kept] + " " + what});
+                                                     KeyBindings::actionName(kept) + " " + what});
                 }
-                values[undo] = defaults[undo];
+                values[undo] = defaultOf(undo);
                 lines[undo] = 0;
             }
         }
@@ -100,11 +85,11 @@ Settings::Settings() {
 }
 
 const char* Settings::actionName(int action) {
-    return action >= 0 && action < kActions ? kActionNames[action] : "";
+    return KeyBindings::actionName(action);
 }
 
 SDL_Scancode Settings::defaultKey(int action) {
-    return kDefaultKeys[action];
+    return KeyBindings::defaultKey(action);
 }
 
 SDL_GameControllerButton Settings::defaultButton(int action) {
@@ -128,7 +113,7 @@ float Settings::stepGain(int step) {
 
 void Settings::resetControls() {
     for (int a = 0; a < kActions; ++a) {
-        keys[a] = kDefaultKeys[a];
+        keys[a] = KeyBindings::defaultKey(a);
         buttons[a] = kDefaultButtons[a];
     }
 }
@@ -138,83 +123,61 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
     auto bad = [problems](int line, const std::string& what) {
         if (problems != nullptr) problems->push_back({line, what});
     };
-    if (text.size() > kMaxFileBytes) {
-        bad(0, "larger than 64 KiB; not read");
-        return settings;
-    }
     int keyLines[kActions] = {};
     int buttonLines[kActions] = {};
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++number;
-        bool binary = false;
-        for (const char c : line)
-            binary = binary || (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') ||
-                     static_cast<unsigned char>(c) == 0x7F;
-        if (binary) {
-            bad(number, "not text");
-            continue;
-        }
-        const std::string content = trimmed(line);
-        if (content.empty() || content[0] == '#') continue;
-        const size_t equals = content.find('=');
-        if (equals == std::string::npos) {
-            bad(number, "expected \"name = value\"");
-            continue;
-        }
-        const std::string name = lowered(trimmed(content.substr(0, equals)));
-        const std::string value = trimmed(content.substr(equals + 1));
-        const std::string word = lowered(value);
+    KeyBindings::readLines(text, "name = value", problems, [&](const KeyBindings::Line& line) {
+        const int number = line.number;
+        const std::string& name = line.name;
+        const std::string& value = line.value;
+        const std::string word = KeyBindings::lowered(value);
         int number1 = 0, number2 = 0;
         if (name == "music" || name == "effects") {
             if (!readNumber(value, 0, kSteps, &number1)) {
                 bad(number, name + " must be a whole number from 0 to 10");
-                continue;
+                return;
             }
             (name == "music" ? settings.music : settings.effects) = number1;
         } else if (name == "display") {
             if (word != "window" && word != "fullscreen") {
                 bad(number, "display must be window or fullscreen");
-                continue;
+                return;
             }
             settings.fullscreen = word == "fullscreen";
         } else if (name == "picture") {
             if (word != "fill" && word != "sharp") {
                 bad(number, "picture must be fill or sharp");
-                continue;
+                return;
             }
             settings.sharp = word == "sharp";
         } else if (name == "window") {
             if (!readPair(word, 'x', kMinWindow, kMaxWindow, &number1, &number2)) {
                 bad(number, "window must be a size such as 800 x 600, from 160 to 16384");
-                continue;
+                return;
             }
             settings.windowWidth = number1;
             settings.windowHeight = number2;
         } else if (name == "place") {
             if (!readPair(value, ',', -kMaxPlace, kMaxPlace, &number1, &number2)) {
                 bad(number, "place must be two numbers such as 100, 80");
-                continue;
+                return;
             }
             settings.placed = true;
             settings.windowX = number1;
             settings.windowY = number2;
         } else if (name.rfind("key ", 0) == 0 || name.rfind("pad ", 0) == 0) {
             const bool key = name[0] == 'k';
-            const int action = actionNamed(trimmed(name.substr(4)));
+            const int action = KeyBindings::actionNamed(trimmed(name.substr(4)));
             if (action < 0) {
                 bad(number,
                     "unknown action in \"" + name + "\" (left, right, jump, shoot or door)");
-                continue;
+                return;
             }
             if (key) {
-                const SDL_Scancode code = SDL_GetScancodeFromName(value.c_str());
-                if (code == SDL_SCANCODE_UNKNOWN || keyReserved(code)) {
-                    bad(number, code == SDL_SCANCODE_UNKNOWN
-                                    ? "unknown key \"" + value + "\""
-                                    : value + " is kept for the menu and the full screen");
-                    continue;
+                SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+                std::string problem;
+                if (!KeyBindings::readKey(value, &code, &problem)) {
+                    bad(number, problem);
+                    return;
                 }
                 settings.keys[action] = code;
                 keyLines[action] = number;
@@ -225,7 +188,7 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
                     bad(number, button == SDL_CONTROLLER_BUTTON_INVALID
                                     ? "unknown pad button \"" + value + "\""
                                     : value + " is kept for the menu");
-                    continue;
+                    return;
                 }
                 settings.buttons[action] = button;
                 buttonLines[action] = number;
@@ -233,10 +196,10 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
         } else {
             bad(number, "unknown setting \"" + name + "\"");
         }
-    }
+    });
     std::vector<Problem> clashes;
-    settleClashes(settings.keys, kDefaultKeys, keyLines, &clashes, "key");
-    settleClashes(settings.buttons, kDefaultButtons, buttonLines, &clashes, "button");
+    settleClashes(settings.keys, defaultKey, keyLines, &clashes, "key");
+    settleClashes(settings.buttons, defaultButton, buttonLines, &clashes, "button");
     for (const Problem& clash : clashes)
         bad(clash.line, clash.what);
     return settings;
@@ -254,10 +217,10 @@ std::string Settings::format() const {
         out << "window = " << windowWidth << " x " << windowHeight << "\n";
     if (placed) out << "place = " << windowX << ", " << windowY << "\n";
     for (int a = 0; a < kActions; ++a)
-        out << "key " << kActionNames[a] << " = " << SDL_GetScancodeName(keys[a]) << "\n";
+        out << "key " << actionName(a) << " = " << SDL_GetScancodeName(keys[a]) << "\n";
     for (int a = 0; a < kActions; ++a)
-        out << "pad " << kActionNames[a] << " = "
-            << SDL_GameControllerGetStringForButton(buttons[a]) << "\n";
+        out << "pad " << actionName(a) << " = " << SDL_GameControllerGetStringForButton(buttons[a])
+            << "\n";
     return out.str();
 }
 
@@ -319,12 +282,8 @@ Settings Settings::load(bool* found) {
                      file.c_str(), std::strerror(errno));
         return Settings();
     }
-    // One byte past the limit, so that a huge file is never read whole.
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
     std::vector<Problem> problems;
-    Settings settings = parse(text, &problems);
+    Settings settings = parse(KeyBindings::readText(in), &problems);
     for (const Problem& problem : problems) {
         if (problem.line == 0) {
             std::fprintf(stderr, "duskmarrow: %s: %s; the default settings are used\n",

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyBindings.h"
+
 struct Settings {
     // The five actions of play, in the order of the key bindings.
     enum Action { Left, Right, Jump, Shoot, Door, kActions };
@@ -18,12 +20,11 @@ struct Settings {
     static constexpr int kSteps = 10;
     static constexpr double kDecibelsPerStep = 3.0;
     // Files larger than this are not read.
-    static constexpr size_t kMaxFileBytes = 64 * 1024;
+    static constexpr size_t kMaxFileBytes = KeyBindings::kMaxFileBytes;
 
-    struct Problem {
-        int line; // 0: the file as a whole
-        std::string what;
-    };
+    // A line that could not be used (0: the file as a whole); read as the
+    // key bindings read theirs.
+    using Problem = KeyBindings::Problem;
 
     int music = kSteps;
     int effects = kSteps;

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/Platform.h"
 #include "platform/State.h"
 #include "platform/sdl/PauseMenu.h"
 #include "platform/sdl/SdlState.h"
 
 namespace {
 
-constexpr int kLeft = 0xCB, kRight = 0xCD, kDown = 0xD0, kZ = 0x2C, kX = 0x2D;
 // A third of the stick's travel is taken as the stick at rest.
 constexpr int kDeadZone = 10000;
 
 // The game's key of each action, in the order of Settings::Action.
-constexpr int kActionKeys[Settings::kActions] = {kLeft, kRight, kZ, kX, kDown};
+constexpr int kActionKeys[Settings::kActions] = {KEY_LEFT, KEY_RIGHT, KEY_Z, KEY_X, KEY_DOWN};
 
 } // namespace
 
@@ -50,8 +50,8 @@ int Gamepads::keyOfButton(int button) const {
         if (buttons_[a] == button) return kActionKeys[a];
     }
     // Start and B keep their old use while no action has them.
-    if (button == SDL_CONTROLLER_BUTTON_START) return kZ;
-    if (button == SDL_CONTROLLER_BUTTON_B) return kX;
+    if (button == SDL_CONTROLLER_BUTTON_START) return KEY_Z;
+    if (button == SDL_CONTROLLER_BUTTON_B) return KEY_X;
     return 0;
 }
 
@@ -100,9 +100,9 @@ void Gamepads::addHeldKeys(unsigned char* keys) {
     for (SDL_GameController* pad : pads_) {
         const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
         const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (x < -kDeadZone) keys[kLeft] = 1;
-        if (x > kDeadZone) keys[kRight] = 1;
-        if (y > kDeadZone) keys[kDown] = 1;
+        if (x < -kDeadZone) keys[KEY_LEFT] = 1;
+        if (x > kDeadZone) keys[KEY_RIGHT] = 1;
+        if (y > kDeadZone) keys[KEY_DOWN] = 1;
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/FramePacer.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/KeyBindings.h"
+#include "platform/KeyBindings.h"
 #include "platform/sdl/PauseMenu.h"
 
 namespace platform {

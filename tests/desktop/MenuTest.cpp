@@ -464,7 +464,7 @@ TEST_F(PadMenu, APadOpensTheMenuAndRebindsJump) {
               std::string::npos);
 
     // Y jumps now, and A no longer does.
-    constexpr int kZ = 0x2C;
+    constexpr int kZ = KEY_Z;
     // Each button change is waited for until SDL's own state of the pad has
     // it, then the game's keys are read once.
     const auto pressOnly = [&](int button) {

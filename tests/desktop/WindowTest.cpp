@@ -191,7 +191,7 @@ namespace {
 // A key pressed and released between two frames still counts as held at the
 // next reading, and only at that one.
 TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
-    constexpr int kZ = 0x2C;
+    constexpr int kZ = KEY_Z;
     unsigned char keys[256];
     runFrames(3);
     readKeyboard(keys);
@@ -211,7 +211,7 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
 // not seen afterwards as a fresh press. One frame of the game is a pump and a
 // reading; a frame of the wipe is a pump alone.
 TEST_F(GameWindow, ATapDuringAWipeIsNotSeenAfterIt) {
-    constexpr int kZ = 0x2C;
+    constexpr int kZ = KEY_Z;
     unsigned char keys[256];
     processMessages();
     readKeyboard(keys);
@@ -233,7 +233,7 @@ TEST_F(GameWindow, ATapDuringAWipeIsNotSeenAfterIt) {
 }
 
 TEST_F(GameWindow, ATapWhilePausedIsNotSeenAfterThePause) {
-    constexpr int kRight = 0xCD;
+    constexpr int kRight = KEY_RIGHT;
     unsigned char keys[256];
     processMessages();
     readKeyboard(keys);
@@ -318,7 +318,7 @@ class BoundKeys : public GameWindow {
 };
 
 TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
-    constexpr int kZ = 0x2C, kSpace = 0x39;
+    constexpr int kZ = KEY_Z, kSpace = KEY_SPACE;
     unsigned char keys[256];
     desktop::press(window, "space");
     ASSERT_TRUE(awaitTap(SDL_SCANCODE_SPACE));
@@ -337,7 +337,7 @@ TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
 
 namespace {
 
-constexpr int kPadLeft = 0xCB, kPadZ = 0x2C;
+constexpr int kPadLeft = KEY_LEFT, kPadZ = KEY_Z;
 
 // A controller made by SDL itself, with the standard buttons and axes.
 SDL_Joystick* plugInPad(int* deviceIndex) {

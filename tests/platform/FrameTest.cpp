@@ -63,19 +63,19 @@ TEST_F(FrameTest, ClosedWindowStaysClosed) {
 TEST_F(FrameTest, ReadKeyboardWritesAllBytes) {
     unsigned char keys[256];
     std::fill(std::begin(keys), std::end(keys), 0xAA);
-    headless::setKey(0x2C, true);
-    headless::setKey(0xCD, true);
+    headless::setKey(KEY_Z, true);
+    headless::setKey(KEY_RIGHT, true);
     readKeyboard(keys);
     for (int code = 0; code < 256; ++code) {
-        EXPECT_EQ(keys[code], (code == 0x2C || code == 0xCD) ? 1 : 0) << code;
+        EXPECT_EQ(keys[code], (code == KEY_Z || code == KEY_RIGHT) ? 1 : 0) << code;
     }
-    headless::setKey(0x2C, false);
+    headless::setKey(KEY_Z, false);
     readKeyboard(keys);
-    EXPECT_EQ(keys[0x2C], 0);
-    EXPECT_EQ(keys[0xCD], 1);
+    EXPECT_EQ(keys[KEY_Z], 0);
+    EXPECT_EQ(keys[KEY_RIGHT], 1);
     headless::releaseAllKeys();
     readKeyboard(keys);
-    EXPECT_EQ(keys[0xCD], 0);
+    EXPECT_EQ(keys[KEY_RIGHT], 0);
 }
 
 TEST_F(FrameTest, RandomIntCoversItsRangeAndRepeatsWithTheSeed) {

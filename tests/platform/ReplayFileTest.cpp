@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Platform.h"
 #include "platform/ReplayFile.h"
 
 namespace {
@@ -23,11 +24,11 @@ ReplayFile sampleGame() {
     replay.randomDraws = 12;
     replay.libraryRandom.assign(128, 0x5A);
     replay.startClock = 123456;
-    replay.startKeys.set(0x2C);
+    replay.startKeys.set(KEY_Z);
     ReplayFile::Keys keys;
     for (int frame = 0; frame < 3000; ++frame) {
-        if (frame % 97 == 0) keys.flip(0xCD);
-        if (frame % 31 == 0) keys.flip(0x2D);
+        if (frame % 97 == 0) keys.flip(KEY_RIGHT);
+        if (frame % 31 == 0) keys.flip(KEY_X);
         if (frame == 1500) keys.set(0xFF);
         replay.addRefresh(keys);
         const uint32_t steps[] = {17, 16, 17};
@@ -74,7 +75,7 @@ TEST(ReplayFile, RunsKeepAGameSmall) {
     ReplayFile replay;
     ReplayFile::Keys keys;
     for (int frame = 0; frame < 36000; ++frame) {
-        if (frame % 30 == 0) keys.flip(0xCD);
+        if (frame % 30 == 0) keys.flip(KEY_RIGHT);
         replay.addRefresh(keys);
         replay.addFrame(frame % 3 == 0 ? 16 : 17);
     }

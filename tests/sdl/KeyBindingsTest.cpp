@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/KeyBindings.h"
+#include "platform/Platform.h"
+#include "platform/KeyBindings.h"
 
 namespace {
 
@@ -80,13 +81,12 @@ TEST(KeyBindings, LinesGoodAndBad) {
 // key it replaced does nothing, and every other key is itself.
 TEST(KeyBindings, TheGameStillSeesItsOwnKeys) {
     const KeyBindings bindings = KeyBindings::parse("jump = Space\nleft = A\n", nullptr);
-    constexpr int kZ = 0x2C, kLeft = 0xCB, kX = 0x2D, kQ = 0x10;
-    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_SPACE), kZ);
-    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_A), kLeft);
+    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_SPACE), KEY_Z);
+    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_A), KEY_LEFT);
     EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_Z), 0);
     EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_LEFT), 0);
-    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_X), kX);
-    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_Q), kQ);
+    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_X), KEY_X);
+    EXPECT_EQ(bindings.gameCode(SDL_SCANCODE_Q), 0x10); // Q, by its place on the keyboard
 }
 
 } // namespace

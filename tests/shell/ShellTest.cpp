@@ -43,7 +43,8 @@ Input& input() {
 }
 
 // The keys the title must not react to.
-const int kOtherKeys[] = {KEY_X, KEY_LEFT, KEY_RIGHT, KEY_DOWN, 0xC8, 0x1C, 0x39, 0x01, 0x15};
+const int kOtherKeys[] = {KEY_X,      KEY_LEFT,  KEY_RIGHT,  KEY_DOWN, KEY_UP,
+                          KEY_RETURN, KEY_SPACE, KEY_ESCAPE, 0x15 /* Y */};
 
 TEST(Title, ZStartsTheFirstSegmentWithThreeLivesOfThreePoints) {
     std::vector<int> scenes;

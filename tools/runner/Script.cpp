@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/Platform.h"
 namespace {
 
 // A whole token as a number: decimal (leading zeros are still decimal), or
@@ -24,7 +25,8 @@ int keyCode(const std::string& name) {
         const char* name;
         int code;
     } named[] = {
-        {"z", 0x2C}, {"x", 0x2D}, {"left", 0xCB}, {"right", 0xCD}, {"up", 0xC8}, {"down", 0xD0},
+        {"z", KEY_Z},         {"x", KEY_X},   {"left", KEY_LEFT},
+        {"right", KEY_RIGHT}, {"up", KEY_UP}, {"down", KEY_DOWN},
     };
     for (const auto& key : named) {
         if (name == key.name) return key.code;

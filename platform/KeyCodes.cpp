@@ -1,13 +1,15 @@
 // The DirectInput code of every key SDL knows that the old keyboard had.
-#include "platform/sdl/KeyCodes.h"
+#include "platform/KeyCodes.h"
+
+#include "platform/Platform.h"
 
 namespace platform {
 
 int directInputCode(SDL_Scancode scancode) {
     // Letters follow the rows of the keyboard, as DirectInput numbers them.
     static const unsigned char letters[26] = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, // A-M
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, // N-Z
+        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25,  0x26, 0x32,  // A-M
+        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, KEY_X, 0x15, KEY_Z, // N-Z
     };
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
         return letters[scancode - SDL_SCANCODE_A];
@@ -21,7 +23,7 @@ int directInputCode(SDL_Scancode scancode) {
     }
     switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
-        return 0x01;
+        return KEY_ESCAPE;
     case SDL_SCANCODE_MINUS:
         return 0x0C;
     case SDL_SCANCODE_EQUALS:
@@ -35,7 +37,7 @@ int directInputCode(SDL_Scancode scancode) {
     case SDL_SCANCODE_RIGHTBRACKET:
         return 0x1B;
     case SDL_SCANCODE_RETURN:
-        return 0x1C;
+        return KEY_RETURN;
     case SDL_SCANCODE_LCTRL:
         return 0x1D;
     case SDL_SCANCODE_SEMICOLON:
@@ -61,7 +63,7 @@ int directInputCode(SDL_Scancode scancode) {
     case SDL_SCANCODE_LALT:
         return 0x38;
     case SDL_SCANCODE_SPACE:
-        return 0x39;
+        return KEY_SPACE;
     case SDL_SCANCODE_CAPSLOCK:
         return 0x3A;
     case SDL_SCANCODE_NUMLOCKCLEAR:
@@ -123,17 +125,17 @@ int directInputCode(SDL_Scancode scancode) {
     case SDL_SCANCODE_HOME:
         return 0xC7;
     case SDL_SCANCODE_UP:
-        return 0xC8;
+        return KEY_UP;
     case SDL_SCANCODE_PAGEUP:
         return 0xC9;
     case SDL_SCANCODE_LEFT:
-        return 0xCB;
+        return KEY_LEFT;
     case SDL_SCANCODE_RIGHT:
-        return 0xCD;
+        return KEY_RIGHT;
     case SDL_SCANCODE_END:
         return 0xCF;
     case SDL_SCANCODE_DOWN:
-        return 0xD0;
+        return KEY_DOWN;
     case SDL_SCANCODE_PAGEDOWN:
         return 0xD1;
     case SDL_SCANCODE_INSERT:
