@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,10 +56,11 @@ const std::string& serverLog() {
 class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
-        // A test stuck on the display fails after two minutes instead of
-        // holding the whole run.
-        signal(SIGALRM, [](int) { noDisplay("a test took over two minutes; stopped"); });
-        alarm(120);
+        // A test stuck on the display fails (its programs stopped) instead of
+        // holding the whole run; CTest's own limit is a little longer, so this
+        // one, which also stops the display, comes first.
+        signal(SIGALRM, [](int) { noDisplay("a test was stuck; stopped"); });
+        alarm(stuckSeconds);
         start();
     }
 
@@ -76,12 +78,17 @@ class Environment : public ::testing::Environment {
                       "(bash tools/setup.sh)");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
-        // The game writes its settings when it ends: into a folder of this
-        // test program's own, never the player's, and fresh for every test.
-        char config[] = "/tmp/duskmarrow-config-XXXXXX";
-        if (mkdtemp(config) == nullptr) noDisplay("no folder for the settings could be made");
-        configFolder = config;
-        setenv("XDG_CONFIG_HOME", config, 1);
+        // The game writes its settings, games and continue point: into folders
+        // of this test program's own, never the player's nor another test's
+        // (tests run side by side), and fresh for every test.
+        char home[] = "/tmp/duskmarrow-desktop-XXXXXX";
+        if (mkdtemp(home) == nullptr) noDisplay("no folder for the settings could be made");
+        homeFolder = home;
+        for (const char* kind : {"config", "data", "state", "cache"}) {
+            const std::string folder = homeFolder + "/" + kind;
+            mkdir(folder.c_str(), 0700);
+            setenv(("XDG_" + upper(kind) + "_HOME").c_str(), folder.c_str(), 1);
+        }
         // Servers started at the same moment may pick the same number, and
         // the loser dies ("Cannot write display number"): start it again, a
         // moment later.
@@ -106,14 +113,21 @@ class Environment : public ::testing::Environment {
 
     // Xvfb picks a free display number itself and writes it once it is ready,
     // so test programs run side by side never share a display.
+    // Xvfb writes the number and the line's end in two writes; the number is
+    // read to the end of the line, for a server whose pipe closes between the
+    // two dies ("Cannot write display number"), which happened on a busy
+    // machine. The pipe reaches no other program (close on exec).
     bool startServer() {
         int ready[2];
-        if (pipe(ready) != 0) return false;
+        if (pipe2(ready, O_CLOEXEC) != 0) return false;
         server = fork();
         children.push_back(server);
         if (server == 0) {
-            close(ready[0]);
-            dup2(ready[1], 3);
+            if (ready[1] == 3) {
+                fcntl(3, F_SETFD, 0);
+            } else {
+                dup2(ready[1], 3);
+            }
             // What the server says goes to a file, to be shown if it fails.
             const int quiet = open("/dev/null", O_WRONLY);
             const int log = open(serverLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -124,11 +138,13 @@ class Environment : public ::testing::Environment {
             _exit(127);
         }
         close(ready[1]);
-        char number[32] = {};
-        const ssize_t got = read(ready[0], number, sizeof number - 1);
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(ready[0]);
-        if (got <= 0) return false;
-        name = ":" + std::to_string(std::atoi(number));
+        if (c != '\n' || number.empty()) return false;
+        name = ":" + std::to_string(std::atoi(number.c_str()));
         setenv("DISPLAY", name.c_str(), 1);
         // On a busy machine the server may take a moment to take clients.
         for (int i = 0; i < 100; ++i) {
@@ -147,10 +163,16 @@ class Environment : public ::testing::Environment {
         stop(manager);
         stop(server);
         unlink(serverLog().c_str());
-        if (!configFolder.empty()) shell("rm -rf '" + configFolder + "'");
+        if (!homeFolder.empty()) shell("rm -rf '" + homeFolder + "'");
     }
 
-    std::string configFolder;
+    static std::string upper(std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    std::string homeFolder;
 };
 
 const bool registered = (::testing::AddGlobalTestEnvironment(new Environment), true);

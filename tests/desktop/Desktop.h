@@ -12,6 +12,11 @@
 
 namespace desktop {
 
+// Seconds a test may go without a step coming through before it is taken for
+// stuck and stopped with its display (a test re-arms it with alarm() after a
+// long step). Under CTest's limit for a test, long enough for a loaded machine.
+constexpr unsigned stuckSeconds = 270;
+
 // The display's name (":93"), set once the display is up.
 const std::string& display();
 void useWindowManager();

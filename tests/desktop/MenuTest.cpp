@@ -227,16 +227,16 @@ class PlayerMenu : public ::testing::Test {
     }
 
     // Waits until 1a's tune is heard at the level given. These tests run the
-    // game twice and measure its sound often: the two minutes a test of this
-    // folder may take before it is taken for stuck count from the last step
-    // that came through.
+    // game twice and measure its sound often: the time a test of this folder
+    // may take before it is taken for stuck counts from the last step that
+    // came through.
     Level tuneAt(double db) {
         Level level;
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
              std::chrono::steady_clock::now() < end;) {
             level = levelAfter(1.0, 1.0);
             if (!level.silent && std::abs(level.db - db) < 1 && level.restDb < -30) {
-                alarm(120);
+                alarm(desktop::stuckSeconds);
                 break;
             }
         }
@@ -304,7 +304,7 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
         EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
 
     // Started again: fullscreen, sharp, and Z no longer starts the game.
-    alarm(120);
+    alarm(desktop::stuckSeconds);
     start("second.raw");
     shot = title("menu-again-title", 1600);
     EXPECT_EQ(shot.width, 1600) << "not fullscreen";
