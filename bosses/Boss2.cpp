@@ -44,12 +44,28 @@ constexpr Keyframe kFlight[] = {
 
 } // namespace
 
+double Boss2::pathTop() {
+    double top = kFlight[0].b;
+    for (const Keyframe& key : kFlight) {
+        if (key.aim == Aim::Point && key.b < top) top = key.b;
+    }
+    return top;
+}
+
+double Boss2::pathBottom() {
+    double lowest = kFlight[0].b;
+    for (const Keyframe& key : kFlight) {
+        if (key.aim == Aim::Point && key.b > lowest) lowest = key.b;
+    }
+    return lowest + kSize;
+}
+
 Boss2::Boss2() : Boss(50) {
     // Just above the top of the arena; the first glide brings it down.
     x = 288;
     y = -64;
-    w = 64;
-    h = 64;
+    w = kSize;
+    h = kSize;
     startX = targetX = x;
     startY = targetY = y;
 }

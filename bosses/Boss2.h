@@ -13,6 +13,13 @@ class Boss2 : public Boss {
     void update() override;
     void draw() override;
 
+    // Width and height of its box.
+    static constexpr int kSize = 64;
+    // The heights its glides to fixed points span, box included: from
+    // pathTop() to pathBottom(). A dive goes wherever the wanderer stands.
+    static double pathTop();
+    static double pathBottom();
+
     // Frame of the flight pattern, 0 to 1619.
     int tick = 0;
     // Picture boss2black[pose] drawn.

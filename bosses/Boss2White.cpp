@@ -33,8 +33,8 @@ Boss2White::Boss2White(double x, double y, double speed)
     : Boss(75), restStart(nowMilliseconds()), speed(speed) {
     this->x = x;
     this->y = y;
-    w = 64;
-    h = 64;
+    w = kSize;
+    h = kSize;
 }
 
 void Boss2White::update() {

@@ -14,6 +14,9 @@ class Boss2White : public Boss {
     void update() override;
     void draw() override;
 
+    // Width and height of its box.
+    static constexpr int kSize = 64;
+
     // The tile codes that stop the white form and its shots: only steel (8)
     // and breakable (2); it passes through every other tile.
     static bool stoppedBy(int code);

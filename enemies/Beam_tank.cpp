@@ -9,8 +9,8 @@
 Beam_tank::Beam_tank(double x, double y, double vx) : vx(vx) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void Beam_tank::update() {

@@ -15,8 +15,8 @@ constexpr double kFanStep = 0.5233333333333334;
 Beam_wide::Beam_wide(double x, double y, double vx) : vx(vx) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void Beam_wide::update() {

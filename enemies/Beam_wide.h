@@ -12,6 +12,9 @@ class Beam_wide : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    // Width and height of its box.
+    static constexpr int kSize = 32;
     // Creates the 25 beams of a fan at (x0, y0) and starts the pause.
     void fireFan(double x0, double y0);
 

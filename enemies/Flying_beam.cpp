@@ -10,8 +10,8 @@
 Flying_beam::Flying_beam(double x, double y, double vx) : vx(vx) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void Flying_beam::update() {

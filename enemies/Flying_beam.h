@@ -13,6 +13,9 @@ class Flying_beam : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    // Width and height of its box.
+    static constexpr int kSize = 32;
     // Five beams from (x, y), leaving 100 ms apart; starts the pause.
     void fireBurst(double x, double y, double speed, bool horizontal);
 

@@ -13,8 +13,8 @@
 Flying_wheel::Flying_wheel(double x, double y, double speed) : speed(speed) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void Flying_wheel::update() {

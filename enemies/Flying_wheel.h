@@ -12,6 +12,9 @@ class Flying_wheel : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    // Width and height of its box.
+    static constexpr int kSize = 32;
     // One frame of aiming (the first active frame) or dashing.
     void dashStep();
 

@@ -15,7 +15,7 @@ int reachPhase() {
 
 // Left edge of the body column, from the box of the given phase.
 double bodyLeft(double x, int phase) {
-    return phase == 0 ? x + 32 : x;
+    return phase == 0 ? x + Oni::kBodyOffset : x;
 }
 
 } // namespace
@@ -24,7 +24,7 @@ Oni::Oni(double x, double y, double vx) : vx(vx), anchorX(x) {
     this->x = x;
     this->y = y;
     w = 32;
-    h = 32;
+    h = kHeight;
 }
 
 void Oni::update() {
@@ -32,12 +32,12 @@ void Oni::update() {
     const int phase = reachPhase();
     // Phase 0 reaches left over the picture's front half, phase 2 right beyond
     // the picture; phases 1 and 3 are the body column alone.
-    x = phase == 0 ? anchorX : anchorX + 32;
-    w = (phase == 0 || phase == 2) ? 48 : 16;
+    x = phase == 0 ? anchorX : anchorX + kBodyOffset;
+    w = (phase == 0 || phase == 2) ? 48 : kBodyWidth;
     // Only the body column meets walls and ledges. A turn snaps x for the rest of
     // this frame; the next update places the box from anchorX again.
-    if (hitsWall(bodyLeft(x, phase), y, 16, static_cast<int>(h))) turnAround(x, vx);
-    if (atLedge(bodyLeft(x, phase), y, 16, h)) turnAround(x, vx);
+    if (hitsWall(bodyLeft(x, phase), y, kBodyWidth, static_cast<int>(h))) turnAround(x, vx);
+    if (atLedge(bodyLeft(x, phase), y, kBodyWidth, h)) turnAround(x, vx);
 }
 
 void Oni::draw() {

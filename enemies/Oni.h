@@ -13,6 +13,14 @@ class Oni : public All, public Enemy {
     void draw() override;
     void onHit() override;
 
+    // Its picture is kPictureWidth x kHeight, the left edge at anchorX; the
+    // body column, the only part that meets walls and ledges, is kBodyWidth
+    // wide and kBodyOffset right of that edge.
+    static constexpr int kPictureWidth = 64;
+    static constexpr int kHeight = 32;
+    static constexpr int kBodyOffset = 32;
+    static constexpr int kBodyWidth = 16;
+
     double vx;
     double anchorX; // left edge of the picture; never snapped by a turn
     int hitPoints = 4;

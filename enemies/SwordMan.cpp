@@ -11,8 +11,8 @@
 SwordMan::SwordMan(double x, double y, double vx) : vx(vx) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void SwordMan::update() {

@@ -12,6 +12,9 @@ class SwordMan : public All, public Enemy {
     void update() override;
     void draw() override;
     void onHit() override;
+
+    // Width and height of its box.
+    static constexpr int kSize = 32;
     // One frame of a jump: gravity, the ceiling and the landing.
     void jumpStep();
 

@@ -7,8 +7,8 @@
 Tackle::Tackle(double x, double y, double vx) : vx(vx) {
     this->x = x;
     this->y = y;
-    w = 32;
-    h = 32;
+    w = kSize;
+    h = kSize;
 }
 
 void Tackle::update() {

@@ -12,6 +12,9 @@ class Tackle : public All, public Enemy {
     void draw() override;
     void onHit() override;
 
+    // Width and height of its box.
+    static constexpr int kSize = 32;
+
     double vx; // sign is the walking direction, negative = left
     int hitPoints = 2;
 };

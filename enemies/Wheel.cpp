@@ -9,8 +9,8 @@
 
 Wheel::Wheel(double centerX, double centerY, double radius, double angle, double angularSpeed)
     : centerX(centerX), centerY(centerY), radius(radius), angle(angle), angularSpeed(angularSpeed) {
-    w = 21;
-    h = 21;
+    w = kSize;
+    h = kSize;
     // Until its first update moves it on, the wheel stands at its start angle, so
     // a contact test that runs before that update sees a box on its circle.
     x = centerX + radius * std::cos(angle);

@@ -12,6 +12,9 @@ class Wheel : public All, public Enemy {
     void draw() override;
     void onHit() override;
 
+    // Width and height of its box.
+    static constexpr int kSize = 21;
+
     double centerX;
     double centerY;
     double radius;

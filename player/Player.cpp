@@ -68,7 +68,7 @@ void Player::update() {
 
     // Horizontal move, pushed out of walls to the tile boundary behind.
     x += vx;
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
     if (anySolid(flags)) {
         if (vx < 0) x = 32 * static_cast<int>(x / 32 + 1);
         if (vx > 0) x = 32 * static_cast<int>(x / 32);
@@ -100,7 +100,7 @@ void Player::update() {
 
     // Vertical move: a ceiling stops the drive, a floor lands the player.
     y += vy;
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
     if (anySolid(flags)) {
         if (vy < 0) {
             y = 32 * static_cast<int>(y / 32 + 1);
@@ -119,12 +119,13 @@ void Player::update() {
     // Contact with every enemy box (no early exit), through the narrower hurt box.
     bool touched = false;
     for (const Enemy* e : obj.enemyRegistry) {
-        if (e->x + e->w > x + 4 && x + 28 > e->x && e->y + e->h > y && y + 32 > e->y) {
+        if (e->x + e->w > hurtLeft() && hurtRight() > e->x && e->y + e->h > hurtTop() &&
+            hurtBottom() > e->y) {
             touched = true;
         }
     }
 
-    map.queryTiles(flags, x, y, 32, 32);
+    map.queryTiles(flags, x, y, kSize, kSize);
 
     // One hurt per frame, however many things touch; knocked back against the
     // facing, whichever side the harm came from.
@@ -151,7 +152,7 @@ void Player::update() {
     if (shotCooldown != 0) {
         shotCooldown -= 1;
     } else if (input.justPressed(KEY_X) && invincible <= kControlLost) {
-        new PlayerShot(x + 8, y + 8, facingRight);
+        new PlayerShot(x + kShotOffset, y + kShotOffset, facingRight);
         shotCooldown = 8;
         playSound(sound.playerShoot, PLAY_ONCE, 1);
     }

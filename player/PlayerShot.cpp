@@ -18,15 +18,15 @@ PlayerShot::~PlayerShot() {
 
 void PlayerShot::update() {
     // One box width per frame, so no wall is thin enough to skip.
-    x += facingRight ? 16 : -16;
+    x += facingRight ? kSize : -kSize;
 
     // Tiles first: a shot inside a solid tile breaks what breaks and is spent,
     // even if an enemy stands there too.
     bool flags[kTileCodes];
     Map& map = *obj.currentMap;
-    map.queryTiles(flags, x, y, 16, 16);
+    map.queryTiles(flags, x, y, kSize, kSize);
     if (anySolid(flags)) {
-        map.breakBlocks(x, y, 16, 16);
+        map.breakBlocks(x, y, kSize, kSize);
         delete this;
         return;
     }
@@ -37,7 +37,7 @@ void PlayerShot::update() {
     for (auto it = enemies.begin(); it != enemies.end();) {
         Enemy* e = *it;
         ++it;
-        if (overlaps(x, y, 16, 16, e->x, e->y, e->w, e->h)) {
+        if (overlaps(x, y, kSize, kSize, e->x, e->y, e->w, e->h)) {
             e->onHit();
             delete this;
             return;

@@ -8,6 +8,9 @@ class PlayerShot : public All {
   public:
     PlayerShot(double x, double y, bool facingRight);
     ~PlayerShot() override;
+
+    // Width and height of its box.
+    static constexpr int kSize = 16;
     void update() override;
     void draw() override;
 

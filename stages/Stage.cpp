@@ -77,21 +77,32 @@ const StageRules kRules[kStageCount] = {
 const char* const kNames[kStageCount] = {"1a", "1b", "1c", "2a", "2b", "2c",
                                          "3a", "3b", "3c", "3d", "4a", "4b"};
 
-// The scene codes that start a segment, with the entry each one uses.
+// The scene codes that start a segment, with the entry each one uses and where
+// that entry puts the player.
 struct SceneEntry {
     int scene;
     StageId id;
     int entry;
+    StageStart start;
 };
 // clang-format off
 const SceneEntry kScenes[] = {
-    {SCENE_STAGE1A, STAGE_1A, 0}, {SCENE_STAGE1A_BACK, STAGE_1A, 1}, {SCENE_STAGE1B, STAGE_1B, 0},
-    {SCENE_STAGE1C, STAGE_1C, 0},
-    {SCENE_STAGE2A, STAGE_2A, 0}, {SCENE_STAGE2A_BACK, STAGE_2A, 1}, {SCENE_STAGE2B, STAGE_2B, 0},
-    {SCENE_STAGE2C, STAGE_2C, 0},
-    {SCENE_STAGE3A, STAGE_3A, 0}, {SCENE_STAGE3A_BACK, STAGE_3A, 1}, {SCENE_STAGE3B, STAGE_3B, 0},
-    {SCENE_STAGE3B_BACK, STAGE_3B, 1}, {SCENE_STAGE3C, STAGE_3C, 0}, {SCENE_STAGE3D, STAGE_3D, 0},
-    {SCENE_STAGE4A, STAGE_4A, 0}, {SCENE_STAGE4B, STAGE_4B, 0},
+    {SCENE_STAGE1A,      STAGE_1A, 0, {512,  896,  true}},
+    {SCENE_STAGE1A_BACK, STAGE_1A, 1, {2432, 768,  false}},
+    {SCENE_STAGE1B,      STAGE_1B, 0, {416,  704,  true}},
+    {SCENE_STAGE1C,      STAGE_1C, 0, {64,   576,  true}},
+    {SCENE_STAGE2A,      STAGE_2A, 0, {352,  608,  true}},
+    {SCENE_STAGE2A_BACK, STAGE_2A, 1, {2816, 576,  true}},
+    {SCENE_STAGE2B,      STAGE_2B, 0, {352,  416,  true}},
+    {SCENE_STAGE2C,      STAGE_2C, 0, {128,  352,  true}},
+    {SCENE_STAGE3A,      STAGE_3A, 0, {416,  448,  true}},
+    {SCENE_STAGE3A_BACK, STAGE_3A, 1, {1216, 1184, true}},
+    {SCENE_STAGE3B,      STAGE_3B, 0, {672,  384,  true}},
+    {SCENE_STAGE3B_BACK, STAGE_3B, 1, {3360, 448,  false}},
+    {SCENE_STAGE3C,      STAGE_3C, 0, {416,  448,  true}},
+    {SCENE_STAGE3D,      STAGE_3D, 0, {64,   576,  true}},
+    {SCENE_STAGE4A,      STAGE_4A, 0, {512,  384,  true}},
+    {SCENE_STAGE4B,      STAGE_4B, 0, {64,   576,  true}},
 };
 // clang-format on
 
@@ -111,6 +122,16 @@ int stageEntries(StageId id) {
         if (e.id == id) entries = std::max(entries, e.entry + 1);
     }
     return entries;
+}
+
+const StageStart& stageStart(StageId id, int entry) {
+    // An entry the segment does not have starts as its first.
+    const SceneEntry* first = &kScenes[0];
+    for (const SceneEntry& e : kScenes) {
+        if (e.id == id && e.entry == entry) return e.start;
+        if (e.id == id && e.entry == 0) first = &e;
+    }
+    return first->start;
 }
 
 bool stageOfScene(int scene, StageId& id, int& entry) {

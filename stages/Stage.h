@@ -72,6 +72,12 @@ const char* stageName(StageId id);
 // How many entries the segment has: 1, or 2 when it can also be entered from
 // its far end (the way back).
 int stageEntries(StageId id);
+// Where an entry of a segment puts the player.
+struct StageStart {
+    double x, y;
+    bool facingRight;
+};
+const StageStart& stageStart(StageId id, int entry);
 // The segment and entry that a scene code starts; false for the title, the
 // ending and any code that is not a scene.
 bool stageOfScene(int scene, StageId& id, int& entry);

@@ -8,11 +8,8 @@
 
 Stage1a::Stage1a(int variant) : Stage(STAGE_1A) {
     new Map(obj.services.file->mapHandles[MAP_1A], 88, 39);
-    if (variant == 0) {
-        new Player(512, 896, true);
-    } else {
-        new Player(2432, 768, false);
-    }
+    const StageStart& start = stageStart(STAGE_1A, variant);
+    new Player(start.x, start.y, start.facingRight);
     // The opening run: a tackle on the floor and two wheels turning opposite ways.
     new Tackle(1216, 896, -1);
     new Wheel(1824, 512, 16, 0, 0.1);

@@ -8,7 +8,8 @@
 
 Stage1b::Stage1b(int) : Stage(STAGE_1B) {
     new Map(obj.services.file->mapHandles[MAP_1B], 100, 39);
-    new Player(416, 704, true);
+    const StageStart& start = stageStart(STAGE_1B, 0);
+    new Player(start.x, start.y, start.facingRight);
     // Two tackles, and two wheels of radius 0 that stand still at their centres.
     new Tackle(1600, 768, -1);
     new Tackle(1856, 800, -1);

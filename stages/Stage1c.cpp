@@ -7,7 +7,8 @@
 
 Stage1c::Stage1c(int) : Stage(STAGE_1C) {
     new Map(obj.services.file->mapHandles[MAP_1C], 20, 20);
-    new Player(64, 576, true);
+    const StageStart& start = stageStart(STAGE_1C, 0);
+    new Player(start.x, start.y, start.facingRight);
     // The first boss's room.
     new Boss1();
 }

@@ -15,11 +15,8 @@ constexpr double kPi = 3.141592653589793;
 
 Stage2a::Stage2a(int variant) : Stage(STAGE_2A) {
     new Map(obj.services.file->mapHandles[MAP_2A], 100, 30);
-    if (variant == 0) {
-        new Player(352, 608, true);
-    } else {
-        new Player(2816, 576, true);
-    }
+    const StageStart& start = stageStart(STAGE_2A, variant);
+    new Player(start.x, start.y, start.facingRight);
     // Wheels 3 and 4 share one circle on opposite sides.
     new Tackle(800, 576, -2);
     new Tackle(1088, 512, -2);

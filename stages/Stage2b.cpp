@@ -9,7 +9,8 @@
 
 Stage2b::Stage2b(int) : Stage(STAGE_2B) {
     new Map(obj.services.file->mapHandles[MAP_2B], 160, 30);
-    new Player(352, 416, true);
+    const StageStart& start = stageStart(STAGE_2B, 0);
+    new Player(start.x, start.y, start.facingRight);
     new Oni(864, 416, -1);
     new Tackle(1408, 512, 2);
     new Oni(1568, 512, -1);

@@ -7,7 +7,8 @@
 
 Stage2c::Stage2c(int) : Stage(STAGE_2C) {
     new Map(obj.services.file->mapHandles[MAP_2C], 20, 17);
-    new Player(128, 352, true);
+    const StageStart& start = stageStart(STAGE_2C, 0);
+    new Player(start.x, start.y, start.facingRight);
     // The second boss's room.
     new Boss2();
 }

@@ -10,11 +10,8 @@
 
 Stage3a::Stage3a(int variant) : Stage(STAGE_3A) {
     new Map(obj.services.file->mapHandles[MAP_3A], 100, 50);
-    if (variant == 0) {
-        new Player(416, 448, true);
-    } else {
-        new Player(1216, 1184, true);
-    }
+    const StageStart& start = stageStart(STAGE_3A, variant);
+    new Player(start.x, start.y, start.facingRight);
     // Tanks 5 to 8 stand in one column, 64 pixels apart.
     new Oni(960, 736, -1);
     new Tackle(1376, 736, -2);

@@ -9,11 +9,8 @@
 
 Stage3b::Stage3b(int variant) : Stage(STAGE_3B) {
     new Map(obj.services.file->mapHandles[MAP_3B], 126, 26);
-    if (variant == 0) {
-        new Player(672, 384, true);
-    } else {
-        new Player(3360, 448, false);
-    }
+    const StageStart& start = stageStart(STAGE_3B, variant);
+    new Player(start.x, start.y, start.facingRight);
     new Tackle(1088, 384, -2);
     new Flying_wheel(1312, 320, 4);
     new Flying_wheel(1568, 288, 4);

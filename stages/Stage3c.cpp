@@ -17,7 +17,8 @@ constexpr double kTwoThirdsTurn = 4.1887902047863905;
 
 Stage3c::Stage3c(int) : Stage(STAGE_3C) {
     new Map(obj.services.file->mapHandles[MAP_3C], 67, 35);
-    new Player(416, 448, true);
+    const StageStart& start = stageStart(STAGE_3C, 0);
+    new Player(start.x, start.y, start.facingRight);
     // Two circles of three wheels, each a third of a turn apart; the second circle,
     // 128 pixels to the right, turns the other way and a little faster.
     new Wheel(932, 324, 32, 0, 0.03);

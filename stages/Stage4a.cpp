@@ -7,6 +7,7 @@
 
 Stage4a::Stage4a(int) : Stage(STAGE_4A) {
     new Map(obj.services.file->mapHandles[MAP_4A], 164, 28);
-    new Player(512, 384, true);
+    const StageStart& start = stageStart(STAGE_4A, 0);
+    new Player(start.x, start.y, start.facingRight);
     new Tackle(3136, 512, -1);
 }

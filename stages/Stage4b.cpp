@@ -7,7 +7,8 @@
 
 Stage4b::Stage4b(int) : Stage(STAGE_4B) {
     new Map(obj.services.file->mapHandles[MAP_4B], 20, 20);
-    new Player(64, 576, true);
+    const StageStart& start = stageStart(STAGE_4B, 0);
+    new Player(start.x, start.y, start.facingRight);
     // The last boss's room.
     new Boss3();
 }

@@ -17,25 +17,16 @@ int codeOfByte(int byte) {
     return code >= 0 && code < kTileCodes ? code : TILE_EMPTY;
 }
 
-// The cells under a box: rows and columns from the truncated top-left corner to
-// the cell holding the last pixel before the rounded-up far edge. An edge lying
-// exactly on a tile boundary does not reach the next tile; a box of width 0 at a
-// positive multiple of 32 covers no column at all. Coordinates far off the grid
-// are held within reach of an int (see wholeCoordinate); they stay off it.
-struct CellRange {
-    int firstColumn, lastColumn, firstRow, lastRow;
-};
+} // namespace
 
-CellRange cellsUnder(double x, double y, int w, int h) {
-    CellRange range;
-    range.firstRow = wholeCoordinate(y) / 32;
-    range.lastRow = wholeCoordinate(std::ceil(y + h) - 1) / 32;
-    range.firstColumn = wholeCoordinate(x) / 32;
-    range.lastColumn = wholeCoordinate(std::ceil(x + w) - 1) / 32;
+Map::Cells Map::cellsUnder(double x, double y, int w, int h) {
+    Cells range;
+    range.firstRow = wholeCoordinate(y) / kCell;
+    range.lastRow = wholeCoordinate(std::ceil(y + h) - 1) / kCell;
+    range.firstColumn = wholeCoordinate(x) / kCell;
+    range.lastColumn = wholeCoordinate(std::ceil(x + w) - 1) / kCell;
     return range;
 }
-
-} // namespace
 
 Map::Map(int fileHandle, int columns, int rows)
     : fileHandle(fileHandle), columns(columns), rows(rows) {
@@ -70,7 +61,6 @@ void Map::draw() {
     // off screen would be clipped away to nothing, so leaving them out changes
     // no pixel. Screen positions grow with the column (and row), so the cells
     // seen form one block, found by a walk along each side.
-    constexpr int kCell = 32;
     int firstColumn = 0;
     while (firstColumn < columns && screenX(kCell * firstColumn) <= -kCell)
         ++firstColumn;
@@ -97,7 +87,7 @@ void Map::draw() {
 void Map::queryTiles(bool flags[kTileCodes], double x, double y, int w, int h) const {
     for (int k = 0; k < kTileCodes; ++k)
         flags[k] = false;
-    const CellRange range = cellsUnder(x, y, w, h);
+    const Cells range = cellsUnder(x, y, w, h);
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c)
             flags[tileAt(c, r)] = true;
@@ -106,7 +96,7 @@ void Map::queryTiles(bool flags[kTileCodes], double x, double y, int w, int h) c
 
 void Map::breakBlocks(double x, double y, int w, int h) {
     // Cells outside the grid are never written.
-    const CellRange range = cellsUnder(x, y, w, h);
+    const Cells range = cellsUnder(x, y, w, h);
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
             if (tileAt(c, r) != TILE_BREAKABLE) continue;

@@ -41,6 +41,19 @@ class Map : public All {
     // Turns every code-2 cell under the box into code 0, with the explode sound.
     void breakBlocks(double x, double y, int w, int h);
 
+    // The side of a cell, in pixels.
+    static constexpr int kCell = 32;
+    // The cells under a box: rows and columns from the truncated top-left corner
+    // to the cell holding the last pixel before the rounded-up far edge. An edge
+    // lying exactly on a tile boundary does not reach the next tile; a box of
+    // width 0 at a positive multiple of 32 covers no column at all. Coordinates
+    // far off the grid are held within reach of an int (see wholeCoordinate);
+    // they stay off it.
+    struct Cells {
+        int firstColumn, lastColumn, firstRow, lastRow;
+    };
+    static Cells cellsUnder(double x, double y, int w, int h);
+
     // Code of one cell; 0 outside the grid.
     int tileAt(int column, int row) const;
 

@@ -10,32 +10,16 @@
 #include "platform/Internal.h"
 #include "platform/Settings.h"
 #include "platform/SoundState.h"
+#include "support/Wav.h"
 
 namespace {
 
 // A WAV file of one second of a quiet square wave, 44100 Hz, 16-bit mono.
 std::string oneSecondTone() {
-    const uint32_t samples = 44100;
-    std::string bytes;
-    auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    bytes += "RIFF";
-    put(36 + samples * 2, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(44100, 4);
-    put(44100 * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes += "data";
-    put(samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i)
-        put((i / 50) % 2 ? 2000 : static_cast<uint16_t>(-2000), 2);
-    return bytes;
+    std::vector<int16_t> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (i / 50) % 2 ? 2000 : -2000;
+    return wav::monoPcm16(44100, samples);
 }
 
 TEST(Pause, TenSecondsPausedMoveNeitherTheClockNorTheSounds) {

@@ -53,46 +53,46 @@ int handleOf(Tune tune) {
     return handles[tune];
 }
 
-// How each segment's scene treats the tunes and the fall line.
-struct SceneRules {
-    int scene;
-    Tune tune;      // started at the segment's frame 61
-    bool fromStart; // started from the top even when it plays (else only when silent)
-    bool fallLine;
-    double fallY;
-    // The tunes stopped by leaving through door 5 and door 6.
-    Tune stopsBy5, stopsBy6;
-    // Where the entry puts the player.
-    double startX, startY;
-    bool facingRight;
-};
-// clang-format off
-const SceneRules kScenes[] = {
-    {SCENE_STAGE1A,      ROCK,    false, false, 0,     NO_TUNE, NO_TUNE, 512,  896,  true},
-    {SCENE_STAGE1A_BACK, ROCK,    false, false, 0,     NO_TUNE, NO_TUNE, 2432, 768,  false},
-    {SCENE_STAGE1B,      ROCK,    false, false, 0,     NO_TUNE, ROCK,    416,  704,  true},
-    {SCENE_STAGE1C,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
-    {SCENE_STAGE2A,      CALM,    false, true,  928,   NO_TUNE, NO_TUNE, 352,  608,  true},
-    {SCENE_STAGE2A_BACK, CALM,    false, true,  928,   NO_TUNE, NO_TUNE, 2816, 576,  true},
-    {SCENE_STAGE2B,      CALM,    false, true,  928,   NO_TUNE, CALM,    352,  416,  true},
-    {SCENE_STAGE2C,      BOSS,    true,  true,  448,   BOSS,    NO_TUNE, 128,  352,  true},
-    {SCENE_STAGE3A,      CALM,    false, false, 0,     NO_TUNE, NO_TUNE, 416,  448,  true},
-    {SCENE_STAGE3A_BACK, CALM,    false, false, 0,     NO_TUNE, NO_TUNE, 1216, 1184, true},
-    {SCENE_STAGE3B,      CALM,    false, true,  768,   NO_TUNE, NO_TUNE, 672,  384,  true},
-    {SCENE_STAGE3B_BACK, CALM,    false, true,  768,   NO_TUNE, NO_TUNE, 3360, 448,  false},
-    {SCENE_STAGE3C,      CALM,    false, true,  1056,  NO_TUNE, CALM,    416,  448,  true},
-    {SCENE_STAGE3D,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
-    {SCENE_STAGE4A,      NO_TUNE, false, true,  832,   NO_TUNE, NO_TUNE, 512,  384,  true},
-    {SCENE_STAGE4B,      BOSS,    true,  false, 0,     BOSS,    NO_TUNE, 64,   576,  true},
-};
-// clang-format on
+// The tune a member of Sound names; NO_TUNE for none.
+Tune tuneOf(int Sound::*member) {
+    if (member == &Sound::bgmMenu) return MENU;
+    if (member == &Sound::bgmActionRock) return ROCK;
+    if (member == &Sound::bgmActionCalm) return CALM;
+    if (member == &Sound::bgmBossRock) return BOSS;
+    return NO_TUNE;
+}
 
-const SceneRules& rulesOf(int scene) {
-    for (const SceneRules& rules : kScenes) {
-        if (rules.scene == scene) return rules;
+// How each segment's scene treats the tunes and the fall line, and where it
+// puts the player, as the segment's rules and entries say.
+struct SceneRules {
+    Tune tune = NO_TUNE;    // started at the segment's frame 61
+    bool fromStart = false; // started from the top even when it plays (else only when silent)
+    bool fallLine = false;
+    double fallY = 0;
+    // The tunes stopped by leaving through door 5 and door 6.
+    Tune stopsBy5 = NO_TUNE, stopsBy6 = NO_TUNE;
+    StageStart start = {0, 0, true};
+};
+
+SceneRules rulesOf(int scene) {
+    SceneRules rules;
+    StageId id = kStageCount;
+    int entry = 0;
+    if (!stageOfScene(scene, id, entry)) {
+        ADD_FAILURE() << "no segment for scene " << scene;
+        return rules;
     }
-    ADD_FAILURE() << "no rules for scene " << scene;
-    return kScenes[0];
+    const StageRules& stage = stageRules(id);
+    if (stage.music.kind != StageRules::Music::NONE) rules.tune = tuneOf(stage.music.tune);
+    rules.fromStart = stage.music.kind == StageRules::Music::FROM_START;
+    rules.fallLine = stage.fallLine.active;
+    rules.fallY = stage.fallLine.y;
+    for (const StageRules::Exit& exit : stage.exits) {
+        if (exit.code == 5) rules.stopsBy5 = tuneOf(exit.stops);
+        if (exit.code == 6) rules.stopsBy6 = tuneOf(exit.stops);
+    }
+    rules.start = stageStart(id, entry);
+    return rules;
 }
 
 bool bossAlive() {
@@ -106,7 +106,7 @@ bool bossAlive() {
 
 bool touchesTile(const Player& p, int code) {
     bool flags[kTileCodes];
-    obj.currentMap->queryTiles(flags, p.x, p.y, 32, 32);
+    obj.currentMap->queryTiles(flags, p.x, p.y, Player::kSize, Player::kSize);
     return flags[code];
 }
 
@@ -187,7 +187,7 @@ class RoutePlay {
         if (leg_ < 0) return;
         const route::Leg& leg = route::legs()[leg_];
         const route::Recording& recording = recordings_[leg_];
-        const SceneRules& rules = rulesOf(game.scene);
+        const SceneRules rules = rulesOf(game.scene);
         stageRunning_ = true;
         EXPECT_EQ(game.scene, runScene_) << "leg " << leg.name << " frame " << stage.frame;
 
@@ -245,10 +245,12 @@ class RoutePlay {
         runScene_ = game.scene;
         SCOPED_TRACE("leg " + leg.name);
         EXPECT_EQ(game.scene, leg.scene);
-        const SceneRules& entry = rulesOf(game.scene);
-        EXPECT_EQ(player.x, entry.startX);
-        EXPECT_EQ(player.y, entry.startY);
-        EXPECT_EQ(player.facingRight, entry.facingRight);
+        // Where the player really stands on the leg's first frame, against the
+        // entry's start: the recorded keys were played from there.
+        const StageStart start = rulesOf(game.scene).start;
+        EXPECT_EQ(player.x, start.x);
+        EXPECT_EQ(player.y, start.y);
+        EXPECT_EQ(player.facingRight, start.facingRight);
         EXPECT_EQ(game.lives, 3);
         EXPECT_EQ(game.life, 3);
         if (game.scene != leg.scene) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/SoundState.h"
 #include "player/Player.h"
 #include "support/TestWorld.h"
+#include "support/Wav.h"
 
 namespace stagerun {
 
@@ -20,34 +22,8 @@ namespace stagerun {
 inline const std::string& quietTunePath() {
     static const std::string path = [] {
         const std::string name = "/tmp/duskmarrow-quiet-tune-" + std::to_string(getpid()) + ".wav";
-        const uint32_t rate = 8000, samples = 30 * rate, dataBytes = samples * 2;
-        std::vector<unsigned char> bytes;
-        auto text = [&bytes](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
-        auto u32 = [&bytes](uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
-        };
-        auto u16 = [&bytes](uint32_t v) {
-            bytes.push_back(static_cast<unsigned char>(v));
-            bytes.push_back(static_cast<unsigned char>(v >> 8));
-        };
-        text("RIFF");
-        u32(36 + dataBytes);
-        text("WAVE");
-        text("fmt ");
-        u32(16);
-        u16(1); // PCM
-        u16(1); // mono
-        u32(rate);
-        u32(rate * 2);
-        u16(2);
-        u16(16);
-        text("data");
-        u32(dataBytes);
-        bytes.resize(bytes.size() + dataBytes, 0);
-        std::FILE* file = std::fopen(name.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
+        std::ofstream(name, std::ios::binary)
+            << wav::monoPcm16(8000, std::vector<int16_t>(30 * 8000, 0));
         return name;
     }();
     return path;

@@ -11,45 +11,47 @@ constexpr int Sound::*kCalm = &Sound::bgmActionCalm;
 constexpr int Sound::*kBoss = &Sound::bgmBossRock;
 constexpr int Sound::*kSilent = nullptr;
 
-// Every scene code of a segment, with its map and where the player enters.
+// Every scene code of a segment, with its map and where the view stands after
+// the first frame (the player's start is the segment's own; the view follows it,
+// is pinned, or is held above a limit, by the segment's rules).
 struct Entry {
     int scene;
     int map, columns, rows;
-    double x, y;
-    bool facingRight;
-    int Sound::*tune;    // the tune that starts at frame 61
-    double viewX, viewY; // the view after the first frame
+    double viewX, viewY;
 };
 const Entry kEntries[] = {
-    {SCENE_STAGE1A, MAP_1A, 88, 39, 512, 896, true, kRock, 208, 672},
-    {SCENE_STAGE1A_BACK, MAP_1A, 88, 39, 2432, 768, false, kRock, 2128, 544},
-    {SCENE_STAGE1B, MAP_1B, 100, 39, 416, 704, true, kRock, 112, 480},
-    {SCENE_STAGE1C, MAP_1C, 20, 20, 64, 576, true, kBoss, 0, 160},
-    {SCENE_STAGE2A, MAP_2A, 100, 30, 352, 608, true, kCalm, 48, 384},
-    {SCENE_STAGE2A_BACK, MAP_2A, 100, 30, 2816, 576, true, kCalm, 2512, 352},
-    {SCENE_STAGE2B, MAP_2B, 160, 30, 352, 416, true, kCalm, 48, 192},
-    {SCENE_STAGE2C, MAP_2C, 20, 17, 128, 352, true, kBoss, 0, 0},
-    {SCENE_STAGE3A, MAP_3A, 100, 50, 416, 448, true, kCalm, 112, 224},
-    {SCENE_STAGE3A_BACK, MAP_3A, 100, 50, 1216, 1184, true, kCalm, 912, 960},
-    {SCENE_STAGE3B, MAP_3B, 126, 26, 672, 384, true, kCalm, 368, 160},
-    {SCENE_STAGE3B_BACK, MAP_3B, 126, 26, 3360, 448, false, kCalm, 3056, 224},
-    {SCENE_STAGE3C, MAP_3C, 67, 35, 416, 448, true, kCalm, 112, 224},
-    {SCENE_STAGE3D, MAP_3D, 20, 20, 64, 576, true, kBoss, 0, 160},
-    {SCENE_STAGE4A, MAP_4A, 164, 28, 512, 384, true, kSilent, 208, 160},
-    {SCENE_STAGE4B, MAP_4B, 20, 20, 64, 576, true, kBoss, 0, 160},
+    {SCENE_STAGE1A, MAP_1A, 88, 39, 208, 672},  {SCENE_STAGE1A_BACK, MAP_1A, 88, 39, 2128, 544},
+    {SCENE_STAGE1B, MAP_1B, 100, 39, 112, 480}, {SCENE_STAGE1C, MAP_1C, 20, 20, 0, 160},
+    {SCENE_STAGE2A, MAP_2A, 100, 30, 48, 384},  {SCENE_STAGE2A_BACK, MAP_2A, 100, 30, 2512, 352},
+    {SCENE_STAGE2B, MAP_2B, 160, 30, 48, 192},  {SCENE_STAGE2C, MAP_2C, 20, 17, 0, 0},
+    {SCENE_STAGE3A, MAP_3A, 100, 50, 112, 224}, {SCENE_STAGE3A_BACK, MAP_3A, 100, 50, 912, 960},
+    {SCENE_STAGE3B, MAP_3B, 126, 26, 368, 160}, {SCENE_STAGE3B_BACK, MAP_3B, 126, 26, 3056, 224},
+    {SCENE_STAGE3C, MAP_3C, 67, 35, 112, 224},  {SCENE_STAGE3D, MAP_3D, 20, 20, 0, 160},
+    {SCENE_STAGE4A, MAP_4A, 164, 28, 208, 160}, {SCENE_STAGE4B, MAP_4B, 20, 20, 0, 160},
 };
+
+// The tune a segment's rules start at frame 61, or none.
+int Sound::*tuneOf(StageId id) {
+    const StageRules::Music& music = stageRules(id).music;
+    return music.kind == StageRules::Music::NONE ? kSilent : music.tune;
+}
 
 TEST_F(StageRun, EverySegmentPlacesThePlayerStartsItsTuneOnFrame61AndClosesCleanly) {
     for (const Entry& entry : kEntries) {
         SCOPED_TRACE(testing::Message() << "scene " << entry.scene);
+        StageId id = kStageCount;
+        int variant = -1;
+        ASSERT_TRUE(stageOfScene(entry.scene, id, variant));
+        const StageStart& start = stageStart(id, variant);
         // Open air with a floor right under the player's start.
         useMap(entry.map,
-               stagerun::floorAt(entry.columns, entry.rows, static_cast<int>(entry.y) / 32 + 1));
+               stagerun::floorAt(entry.columns, entry.rows, static_cast<int>(start.y) / 32 + 1));
         const int frames = run(entry.scene, [&](int frame) {
             if (frame == 1) {
-                EXPECT_EQ(player().getX(), entry.x);
-                EXPECT_EQ(player().getY(), entry.y);
-                EXPECT_EQ(player().facingRight, entry.facingRight);
+                // Standing on that floor, the player has not moved.
+                EXPECT_EQ(player().getX(), start.x);
+                EXPECT_EQ(player().getY(), start.y);
+                EXPECT_EQ(player().facingRight, start.facingRight);
                 EXPECT_EQ(stage().viewX, entry.viewX);
                 EXPECT_EQ(stage().viewY, entry.viewY);
             }
@@ -58,7 +60,7 @@ TEST_F(StageRun, EverySegmentPlacesThePlayerStartsItsTuneOnFrame61AndClosesClean
             }
             if (frame == 61) {
                 for (int Sound::*tune : {kRock, kCalm, kBoss}) {
-                    EXPECT_EQ(playing(tune), tune == entry.tune);
+                    EXPECT_EQ(playing(tune), tune == tuneOf(id));
                 }
             }
             if (frame == 70) headless::closeWindow();

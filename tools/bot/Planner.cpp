@@ -176,7 +176,8 @@ bool alignedWithBoss(const Player& p) {
     const Enemy* boss = findBoss();
     if (boss == nullptr) return false;
     const bool bossRight = boss->x + boss->w / 2 > p.x + 16;
-    return boss->y < p.y + 24 && boss->y + boss->h > p.y + 8 && bossRight == p.facingRight;
+    return boss->y < p.shotBottom() && boss->y + boss->h > p.shotTop() &&
+           bossRight == p.facingRight;
 }
 
 int breakableBlocks() {
@@ -201,9 +202,7 @@ bool touchesTile(const Player& p, int code) {
 double closeness(const Player& p) {
     double nearest = 1e9;
     for (const Enemy* e : obj.enemyRegistry) {
-        const double dx = std::max({e->x - (p.x + 28), (p.x + 4) - (e->x + e->w), 0.0});
-        const double dy = std::max({e->y - (p.y + 32), p.y - (e->y + e->h), 0.0});
-        nearest = std::min(nearest, std::max(dx, dy));
+        nearest = std::min(nearest, hurtGap(p, *e));
     }
     return std::max(0.0, 1.0 - nearest / 32.0);
 }
@@ -282,7 +281,7 @@ std::vector<int> usefulActions(const Result& r, int length, bool boss) {
 bool shotUseful() {
     const Player* p = livePlayer();
     if (p == nullptr) return false;
-    const double top = p->y + 8, bottom = p->y + 24;
+    const double top = p->shotTop(), bottom = p->shotBottom();
     for (const Enemy* e : obj.enemyRegistry) {
         if (e->y < bottom && e->y + e->h > top && std::fabs(e->x - p->x) < 400) return true;
     }
@@ -338,7 +337,8 @@ void fillResult(int status) {
     r.bossGap = 0;
     if (const Enemy* boss = findBoss()) {
         if (const Player* p = livePlayer()) {
-            r.bossGap = std::max({0.0, boss->y - (p->y + 24), (p->y + 8) - (boss->y + boss->h)});
+            r.bossGap =
+                std::max({0.0, boss->y - p->shotBottom(), p->shotTop() - (boss->y + boss->h)});
         }
     }
     r.keyCount = me.replaying ? 0 : me.step;
@@ -847,6 +847,12 @@ class Search {
 };
 
 } // namespace
+
+double hurtGap(const Player& p, const Enemy& e) {
+    const double dx = std::max({e.x - p.hurtRight(), p.hurtLeft() - (e.x + e.w), 0.0});
+    const double dy = std::max({e.y - p.hurtBottom(), p.hurtTop() - (e.y + e.h), 0.0});
+    return std::max(dx, dy);
+}
 
 Frame observeFrame(bool keepLife) {
     Frame frame;

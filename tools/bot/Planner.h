@@ -13,6 +13,9 @@
 #include "tools/bot/Guide.h"
 #include "tools/bot/Route.h"
 
+class Enemy;
+class Player;
+
 namespace bot {
 
 // What one leg asks for.
@@ -52,6 +55,10 @@ struct Frame {
     bool left = false; // the stage's exit code is set
     int exitCode = -1;
 };
+
+// The distance from the player's hurt box to an enemy's box along the axis
+// where they lie furthest apart; 0 when they touch or overlap.
+double hurtGap(const Player& p, const Enemy& e);
 
 // Reads the frame and applies the life switch (with keepLife, life points lost
 // to a hurt are given back at once; a fall below the line still kills).

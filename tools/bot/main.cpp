@@ -85,10 +85,8 @@ std::string hurtCause(const Player& p) {
     const Enemy* nearest = nullptr;
     double gap = 1e9;
     for (const Enemy* e : obj.enemyRegistry) {
-        const double dx = std::max({e->x - (p.x + 28), (p.x + 4) - (e->x + e->w), 0.0});
-        const double dy = std::max({e->y - (p.y + 32), p.y - (e->y + e->h), 0.0});
-        if (std::max(dx, dy) < gap) {
-            gap = std::max(dx, dy);
+        if (bot::hurtGap(p, *e) < gap) {
+            gap = bot::hurtGap(p, *e);
             nearest = e;
         }
     }

@@ -14,7 +14,16 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "assets/Input.h"
+#include "bosses/Boss2.h"
 #include "bosses/Boss2White.h"
+#include "enemies/Beam_tank.h"
+#include "enemies/Beam_wide.h"
+#include "enemies/Flying_beam.h"
+#include "enemies/Flying_wheel.h"
+#include "enemies/Oni.h"
+#include "enemies/SwordMan.h"
+#include "enemies/Tackle.h"
+#include "enemies/Wheel.h"
 #include "platform/Platform.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
@@ -50,9 +59,21 @@ class Tiles {
     const int columns, rows;
 };
 
-// The columns a box of the given left edge and width covers.
-std::pair<int, int> columnsOf(double x, int width) {
-    return {static_cast<int>(x) / 32, static_cast<int>(std::ceil(x + width) - 1) / 32};
+// The cells under the player's body standing at (x, y).
+Map::Cells playerCells(double x, double y) {
+    return Map::cellsUnder(x, y, Player::kSize, Player::kSize);
+}
+
+// The box a walker paces with, as its own code places it: the oni's body
+// column, the others' whole box.
+struct Body {
+    double x;
+    int width, height;
+};
+Body bodyOf(const Walker& w) {
+    if (w.kind == WalkerKind::Oni) return {w.x + Oni::kBodyOffset, Oni::kBodyWidth, Oni::kHeight};
+    const Size size = sizeOf(w.kind);
+    return {w.x, size.width, size.height};
 }
 
 class Checker {
@@ -91,9 +112,10 @@ class Checker {
     }
 
     // A box on a tile row, clear of solid tiles, with a floor under it.
-    void checkStanding(const std::string& what, double x, double y, int width, bool wholeFloor) {
-        const int row = static_cast<int>(y) / 32;
-        const auto [c0, c1] = columnsOf(x, width);
+    void checkStanding(const std::string& what, double x, double y, int width, int height,
+                       bool wholeFloor) {
+        const Map::Cells cells = Map::cellsUnder(x, y, width, height);
+        const int row = cells.firstRow, c0 = cells.firstColumn, c1 = cells.lastColumn;
         if (std::fmod(y, 32) != 0) {
             fail(what + " on a tile row", {c0, row},
                  "y " + std::to_string(y) + " is not a multiple of 32");
@@ -121,7 +143,8 @@ class Checker {
     void checkStarts() {
         for (size_t i = 0; i < segment_.starts.size(); ++i) {
             const Start& s = segment_.starts[i];
-            checkStanding("start " + std::to_string(i), s.x, s.y, 32, false);
+            checkStanding("start " + std::to_string(i), s.x, s.y, Player::kSize, Player::kSize,
+                          false);
         }
     }
 
@@ -131,16 +154,15 @@ class Checker {
             const std::string name = std::string(names[static_cast<int>(w.kind)]) + " at (" +
                                      std::to_string(static_cast<int>(w.x)) + ", " +
                                      std::to_string(static_cast<int>(w.y)) + ")";
-            // The oni tests walls and ledges with its 16-pixel body column only.
-            const double bodyX = w.kind == WalkerKind::Oni ? w.x + 32 : w.x;
-            const int bodyWidth = w.kind == WalkerKind::Oni ? 16 : 32;
+            // The oni tests walls and ledges with its body column only.
+            const Body body = bodyOf(w);
             const size_t before = report_.failures.size();
-            checkStanding("walker " + name, bodyX, w.y, bodyWidth, true);
+            checkStanding("walker " + name, body.x, w.y, body.width, body.height, true);
             if (report_.failures.size() != before) continue;
             // Room to pace: the run of columns with a floor under them and no wall
             // in the walker's row, around its body.
-            const int row = static_cast<int>(w.y) / 32;
-            const auto [c0, c1] = columnsOf(bodyX, bodyWidth);
+            const Map::Cells cells = Map::cellsUnder(body.x, w.y, body.width, body.height);
+            const int row = cells.firstRow, c0 = cells.firstColumn, c1 = cells.lastColumn;
             auto open = [&](int c) {
                 return tiles_.inside(c, row) && !tiles_.solid(c, row) &&
                        tiles_.at(c, row + 1) != TILE_EMPTY;
@@ -162,8 +184,9 @@ class Checker {
             const std::string name = std::string(names[static_cast<int>(e.kind)]) + " at (" +
                                      std::to_string(static_cast<int>(e.x)) + ", " +
                                      std::to_string(static_cast<int>(e.y)) + ")";
-            const int row = static_cast<int>(e.y) / 32;
-            const auto [c0, c1] = columnsOf(e.x, 32);
+            const Size size = sizeOf(e.kind);
+            const Map::Cells cells = Map::cellsUnder(e.x, e.y, size.width, size.height);
+            const int row = cells.firstRow, c0 = cells.firstColumn, c1 = cells.lastColumn;
             if (std::fmod(e.y, 32) != 0) {
                 fail("lane of " + name + " on a tile row", {c0, row}, "y is not a multiple of 32");
                 continue;
@@ -214,10 +237,9 @@ class Checker {
                 const double a = 2 * M_PI * i / steps;
                 const double x = w.centerX + w.radius * std::cos(a);
                 const double y = w.centerY + w.radius * std::sin(a);
-                for (int r = static_cast<int>(y) / 32;
-                     r <= static_cast<int>(std::ceil(y + 21) - 1) / 32; ++r) {
-                    for (int c = static_cast<int>(x) / 32;
-                         c <= static_cast<int>(std::ceil(x + 21) - 1) / 32; ++c)
+                const Map::Cells under = Map::cellsUnder(x, y, ::Wheel::kSize, ::Wheel::kSize);
+                for (int r = under.firstRow; r <= under.lastRow; ++r) {
+                    for (int c = under.firstColumn; c <= under.lastColumn; ++c)
                         cells.insert({c, r});
                 }
             }
@@ -232,9 +254,10 @@ class Checker {
             }
         }
         for (const Hoverer& h : segment_.flyingWheels) {
-            const auto [c0, c1] = columnsOf(h.x, 32);
-            const int r0 = static_cast<int>(h.y) / 32;
-            const int r1 = static_cast<int>(std::ceil(h.y + 32) - 1) / 32;
+            const Map::Cells cells =
+                Map::cellsUnder(h.x, h.y, Flying_wheel::kSize, Flying_wheel::kSize);
+            const int c0 = cells.firstColumn, c1 = cells.lastColumn;
+            const int r0 = cells.firstRow, r1 = cells.lastRow;
             // Room to dash: the box and the tiles around it are open.
             for (int r = r0 - 1; r <= r1 + 1; ++r) {
                 for (int c = c0 - 1; c <= c1 + 1; ++c) {
@@ -296,7 +319,8 @@ class Checker {
         }
         for (const DoorNear& near : segment_.doorsNear) {
             const Start& s = segment_.starts.at(near.start);
-            const int sc = static_cast<int>(s.x) / 32, sr = static_cast<int>(s.y) / 32;
+            const Map::Cells cells = playerCells(s.x, s.y);
+            const int sc = cells.firstColumn, sr = cells.firstRow;
             bool found = false;
             for (const Cell& cell : doorCells_[near.code]) {
                 if (std::abs(cell.column - sc) <= 12 && std::abs(cell.row - sr) <= 4) found = true;
@@ -358,8 +382,8 @@ class Checker {
         }
         case RoomKind::DuskCrow: {
             const Start& s = segment_.starts.front();
-            const auto [c0, c1] = columnsOf(s.x, 32);
-            for (int c = c0; c <= c1; ++c) {
+            const Map::Cells cells = playerCells(s.x, s.y);
+            for (int c = cells.firstColumn; c <= cells.lastColumn; ++c) {
                 if (!tiles_.solid(c, 12))
                     fail("nest floor on row 12 under the start", {c, 12}, "no floor");
             }
@@ -382,8 +406,9 @@ class Checker {
     // The white crow stops only at codes 2 and 8: every cell it can fly to from
     // its start must be closed in by them.
     void checkHeld() {
-        const int c0 = static_cast<int>(segment_.bossX) / 32,
-                  r0 = static_cast<int>(segment_.bossY) / 32;
+        const Map::Cells cells =
+            Map::cellsUnder(segment_.bossX, segment_.bossY, Boss2White::kSize, Boss2White::kSize);
+        const int c0 = cells.firstColumn, r0 = cells.firstRow;
         std::set<std::pair<int, int>> seen{{c0, r0}};
         std::vector<Cell> stack{{c0, r0}};
         while (!stack.empty()) {
@@ -454,18 +479,20 @@ void Checker::search(const Options& options) {
                          }});
     }
     if (segment_.room == RoomKind::DuskCrow) {
-        // The shot's band (y + 8 to y + 24) meets the crow's flight (y 64 to 416).
+        // The shot's band meets the heights of the crow's glides.
         tests.push_back({"shot band", [](Search& s, const PlayerState& p) {
-                             return s.standing(p) && p.y + 8 < 416 && p.y + 24 > 64;
+                             return s.standing(p) &&
+                                    p.y + Player::kShotOffset < Boss2::pathBottom() &&
+                                    p.y + Player::kShotBandEnd > Boss2::pathTop();
                          }});
     }
 
     for (const auto& [c, r] : segment_.hidden) {
         tests.push_back({"hidden room at (" + std::to_string(c) + ", " + std::to_string(r) + ")",
                          [c = c, r = r](Search& s, const PlayerState& p) {
-                             const auto [c0, c1] = columnsOf(p.x, 32);
-                             return s.standing(p) && static_cast<int>(p.y) / 32 == r && c0 <= c &&
-                                    c <= c1;
+                             const Map::Cells cells = playerCells(p.x, p.y);
+                             return s.standing(p) && cells.firstRow == r &&
+                                    cells.firstColumn <= c && c <= cells.lastColumn;
                          },
                          0, true});
     }
@@ -532,7 +559,7 @@ void Checker::search(const Options& options) {
             if (goalNodes[g] < 0) {
                 const Start& s = segment_.starts[start];
                 fail(goal.name + " reachable from start " + std::to_string(start),
-                     {static_cast<int>(s.x) / 32, static_cast<int>(s.y) / 32},
+                     {playerCells(s.x, s.y).firstColumn, playerCells(s.x, s.y).firstRow},
                      "the search found no way there (" + std::to_string(search.nodes().size()) +
                          " states, " + std::to_string(search.layerCount()) + " worlds)");
                 report_.goals.push_back(goal);
@@ -554,6 +581,30 @@ void Checker::search(const Options& options) {
 }
 
 } // namespace
+
+Size sizeOf(WalkerKind kind) {
+    switch (kind) {
+    case WalkerKind::Tackle:
+        return {Tackle::kSize, Tackle::kSize};
+    case WalkerKind::Oni:
+        return {Oni::kPictureWidth, Oni::kHeight};
+    case WalkerKind::BeamTank:
+        return {Beam_tank::kSize, Beam_tank::kSize};
+    }
+    return {0, 0};
+}
+
+Size sizeOf(LaneKind kind) {
+    switch (kind) {
+    case LaneKind::SwordMan:
+        return {SwordMan::kSize, SwordMan::kSize};
+    case LaneKind::FlyingBeam:
+        return {Flying_beam::kSize, Flying_beam::kSize};
+    case LaneKind::BeamWide:
+        return {Beam_wide::kSize, Beam_wide::kSize};
+    }
+    return {0, 0};
+}
 
 void startServices() {
     HeadlessGame::start();

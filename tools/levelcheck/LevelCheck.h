@@ -28,8 +28,8 @@ struct Start {
     double x, y;
     bool facingRight;
 };
-// A walker paces a floor: Tackle and Beam_tank with their 32 x 32 box, Oni
-// with the 16-pixel body column at x + 32.
+// A walker paces a floor: Tackle and Beam_tank with their whole box, Oni with
+// its body column (Oni::kBodyOffset right of x).
 struct Walker {
     WalkerKind kind;
     double x, y;
@@ -39,11 +39,11 @@ struct LaneEnemy {
     LaneKind kind;
     double x, y;
 };
-// A wheel's box (21 x 21) has its top-left corner on this circle.
+// A wheel's box has its top-left corner on this circle.
 struct Wheel {
     double centerX, centerY, radius;
 };
-// A flying wheel hangs with its 32 x 32 box at (x, y) until it dashes.
+// A flying wheel hangs with its box at (x, y) until it dashes.
 struct Hoverer {
     double x, y;
 };
@@ -73,6 +73,13 @@ struct Segment {
     // must be able to stand in (from the first start).
     std::vector<std::pair<int, int>> hidden = {};
 };
+
+// The box of a placed enemy as its own code sizes it (the oni's: its picture).
+struct Size {
+    int width, height;
+};
+Size sizeOf(WalkerKind kind);
+Size sizeOf(LaneKind kind);
 
 // The twelve segments, in the order of play, with the stage set-ups' numbers.
 const std::vector<Segment>& segments();

@@ -157,7 +157,7 @@ bool Search::step(const PlayerState& from, const Keys& keys, PlayerState& to, in
 
 bool Search::touches(const PlayerState& s, int code) {
     bool flags[kTileCodes];
-    map_->queryTiles(flags, s.x, s.y, 32, 32);
+    map_->queryTiles(flags, s.x, s.y, Player::kSize, Player::kSize);
     return flags[code];
 }
 
@@ -182,22 +182,20 @@ unsigned long long Search::key(const PlayerState& s) const {
 }
 
 bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
-    // The shot's 16 x 16 box starts at (x + 8, y + 8) and moves 16 pixels before
-    // each tile test, as the real shot does.
-    const double sy = s.y + 8;
-    const int r0 = static_cast<int>(sy) / 32;
-    const int r1 = static_cast<int>(std::ceil(sy + 16) - 1) / 32;
-    double sx = s.x + 8;
+    // The shot's box starts at the player's shot offset and moves its own width
+    // before each tile test, as the real shot does.
+    constexpr int kShot = PlayerShot::kSize;
+    const double sy = s.y + Player::kShotOffset;
+    double sx = s.x + Player::kShotOffset;
     const double width = 32.0 * segment_.columns;
-    while (sx + 16 > 0 && sx < width) {
-        sx += s.facingRight ? 16 : -16;
+    while (sx + kShot > 0 && sx < width) {
+        sx += s.facingRight ? kShot : -kShot;
         if (sx < 0) return false;
-        const int c0 = static_cast<int>(sx) / 32;
-        const int c1 = static_cast<int>(std::ceil(sx + 16) - 1) / 32;
+        const Map::Cells cells = Map::cellsUnder(sx, sy, kShot, kShot);
         bool hit = false, breaks = false;
-        int nearColumn = s.facingRight ? c1 : c0;
-        for (int r = r0; r <= r1; ++r) {
-            for (int c = c0; c <= c1; ++c) {
+        int nearColumn = s.facingRight ? cells.lastColumn : cells.firstColumn;
+        for (int r = cells.firstRow; r <= cells.lastRow; ++r) {
+            for (int c = cells.firstColumn; c <= cells.lastColumn; ++c) {
                 const int code = map_->tileAt(c, r);
                 if (isSolidCode(code)) {
                     hit = true;
@@ -207,7 +205,8 @@ bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
             }
         }
         if (hit) {
-            gap = s.facingRight ? 32.0 * nearColumn - (s.x + 32) : s.x - 32.0 * (nearColumn + 1);
+            gap = s.facingRight ? 32.0 * nearColumn - (s.x + Player::kSize)
+                                : s.x - 32.0 * (nearColumn + 1);
             return breaks;
         }
     }
@@ -369,8 +368,8 @@ void Search::run(const SearchHooks& hooks) {
                     PlayerState next;
                     int exitCode = -1;
                     if (!step(s, keys, next, exitCode)) continue;
-                    const bool outSide = next.x < 0 || next.x + 32 > width || next.y < 0;
-                    const bool outBottom = next.y + 32 > height;
+                    const bool outSide = next.x < 0 || next.x + Player::kSize > width || next.y < 0;
+                    const bool outBottom = next.y + Player::kSize > height;
                     if (segment_.fallLine && next.y > segment_.fallY) continue; // fell to death
                     if (!firstVisit(next)) continue;
                     nodes_.push_back(Node{next, index, current_, nodes_[index].start, keys});

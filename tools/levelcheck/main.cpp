@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "LevelCheck.h"
+#include "bosses/Boss2White.h"
+#include "enemies/Flying_wheel.h"
+#include "enemies/Wheel.h"
 
 namespace {
 
@@ -57,19 +60,19 @@ std::string json(const levelcheck::Segment& s, const levelcheck::Report& r) {
         first = false;
     };
     for (const Walker& w : s.walkers) {
-        if (w.kind == WalkerKind::Oni) {
-            object("Oni", w.x, w.y, 64, 32);
-        } else {
-            object(walkers[static_cast<int>(w.kind)], w.x, w.y, 32, 32);
-        }
+        const Size size = sizeOf(w.kind);
+        object(walkers[static_cast<int>(w.kind)], w.x, w.y, size.width, size.height);
     }
-    for (const LaneEnemy& e : s.lanes)
-        object(lanes[static_cast<int>(e.kind)], e.x, e.y, 32, 32);
+    for (const LaneEnemy& e : s.lanes) {
+        const Size size = sizeOf(e.kind);
+        object(lanes[static_cast<int>(e.kind)], e.x, e.y, size.width, size.height);
+    }
     for (const Hoverer& h : s.flyingWheels)
-        object("Flying_wheel", h.x, h.y, 32, 32);
-    for (const Wheel& w : s.wheels)
-        object("Wheel r" + num(w.radius), w.centerX, w.centerY, 21, 21);
-    if (s.room == RoomKind::WhiteCrow) object("Boss2White", s.bossX, s.bossY, 64, 64);
+        object("Flying_wheel", h.x, h.y, Flying_wheel::kSize, Flying_wheel::kSize);
+    for (const levelcheck::Wheel& w : s.wheels)
+        object("Wheel r" + num(w.radius), w.centerX, w.centerY, ::Wheel::kSize, ::Wheel::kSize);
+    if (s.room == RoomKind::WhiteCrow)
+        object("Boss2White", s.bossX, s.bossY, Boss2White::kSize, Boss2White::kSize);
     out += "],\"wheels\":[";
     for (size_t i = 0; i < s.wheels.size(); ++i)
         out += std::string(i ? "," : "") + "[" + num(s.wheels[i].centerX) + "," +
