@@ -21,6 +21,7 @@
 #include "platform/ReplayDeck.h"
 #include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowPicture.h"
 
 namespace platform {
 
@@ -68,15 +69,10 @@ void handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             // In the background the game pauses, and goes on when it is back.
-            sdl.focused = false;
-            if (!s.paused) {
-                platform::setPaused(true);
-                sdl.pausedByFocus = true;
-            }
+            platform::loseFocus();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            sdl.focused = true;
-            if (sdl.pausedByFocus) platform::setPausedByPlayer(false);
+            platform::gainFocus();
             break;
         default:
             break;
@@ -199,15 +195,7 @@ void startWindow() {
             SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (s.renderer == nullptr) fail("no renderer could draw in it");
-    sdl.backBuffer =
-        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          platform::kScreenWidth, platform::kScreenHeight);
-    if (sdl.backBuffer == nullptr) fail("no back buffer could be made");
-    SDL_SetTextureBlendMode(sdl.backBuffer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(sdl.backBuffer, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(s.renderer, sdl.backBuffer);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    if (!platform::makeBackBuffer()) fail("no back buffer could be made");
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);
@@ -289,42 +277,10 @@ void showBackBuffer() {
         }
         SDL_SetRenderTarget(s.renderer, nullptr);
     }
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, shown, nullptr, &target);
-    if (s.paused) {
-        // Dimmed, with the word in the middle; the back buffer itself is untouched.
-        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
-        SDL_RenderFillRect(s.renderer, &target);
-        if (sdlState().menu.isOpen()) {
-            sdlState().menu.draw(s.renderer, target);
-        } else {
-            const SDL_Rect word{target.x + target.w / 4, target.y + target.h * 2 / 5, target.w / 2,
-                                target.h / 5};
-            platform::drawLabel("Paused", word);
-        }
-    }
-    SDL_RenderPresent(s.renderer);
-    SDL_SetRenderTarget(s.renderer, sdlState().backBuffer);
+    platform::showPicture(shown, target);
 }
 
 } // namespace
-
-namespace platform {
-
-void setPausedByPlayer(bool paused) {
-    setPaused(paused);
-    sdlState().pausedByFocus = false;
-}
-
-} // namespace platform
-
-void setWindowTitle(const char* title) {
-    state().title = title != nullptr ? title : "";
-    if (sdlState().window != nullptr) SDL_SetWindowTitle(sdlState().window, state().title.c_str());
-}
 
 namespace {
 

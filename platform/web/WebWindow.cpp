@@ -29,6 +29,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowPicture.h"
 #include "platform/web/WebPage.h"
 
 namespace platform {
@@ -52,22 +53,6 @@ void fail(const char* what) {
     std::exit(1);
 }
 
-void loseFocus() {
-    platform::State& s = state();
-    platform::SdlState& sdl = sdlState();
-    sdl.focused = false;
-    if (!s.paused) {
-        platform::setPaused(true);
-        sdl.pausedByFocus = true;
-    }
-}
-
-void gainFocus() {
-    platform::SdlState& sdl = sdlState();
-    sdl.focused = true;
-    if (sdl.pausedByFocus) platform::setPausedByPlayer(false);
-}
-
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
@@ -81,11 +66,11 @@ void handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-            loseFocus();
+            platform::loseFocus();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_SHOWN:
-            gainFocus();
+            platform::gainFocus();
             break;
         default:
             break;
@@ -118,24 +103,8 @@ void pageSleepUntil(double when) {
 
 // Copies the back buffer to the canvas (dimmed, with the word, while paused).
 void drawBackBuffer() {
-    platform::State& s = state();
-    SDL_SetRenderTarget(s.renderer, nullptr);
     const SDL_Rect target{0, 0, platform::kScreenWidth, platform::kScreenHeight};
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s.renderer, sdlState().backBuffer, nullptr, &target);
-    if (s.paused) {
-        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 160);
-        SDL_RenderFillRect(s.renderer, &target);
-        if (sdlState().menu.isOpen()) {
-            sdlState().menu.draw(s.renderer, target);
-        } else {
-            const SDL_Rect word{target.w / 4, target.h * 2 / 5, target.w / 2, target.h / 5};
-            platform::drawLabel("Paused", word);
-        }
-    }
-    SDL_RenderPresent(s.renderer);
-    SDL_SetRenderTarget(s.renderer, sdlState().backBuffer);
+    platform::showPicture(sdlState().backBuffer, target);
 }
 
 // A present waits for the browser's next animation frame and draws there; the
@@ -164,15 +133,7 @@ void startWindow() {
     if (s.renderer == nullptr) {
         fail("this browser cannot draw with WebGL");
     }
-    sdl.backBuffer =
-        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          platform::kScreenWidth, platform::kScreenHeight);
-    if (sdl.backBuffer == nullptr) fail("no back buffer could be made");
-    SDL_SetTextureBlendMode(sdl.backBuffer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(sdl.backBuffer, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(s.renderer, sdl.backBuffer);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    if (!platform::makeBackBuffer()) fail("no back buffer could be made");
 
     // Every present waits for an animation frame, as a present does with vsync;
     // the browser's frame rate is measured by the page.
@@ -184,20 +145,6 @@ void startWindow() {
 }
 
 } // namespace
-
-namespace platform {
-
-void setPausedByPlayer(bool paused) {
-    setPaused(paused);
-    sdlState().pausedByFocus = false;
-}
-
-} // namespace platform
-
-void setWindowTitle(const char* title) {
-    state().title = title != nullptr ? title : "";
-    if (sdlState().window != nullptr) SDL_SetWindowTitle(sdlState().window, state().title.c_str());
-}
 
 int platformInit() {
     platform::State& s = state();
@@ -227,7 +174,7 @@ int processMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    if (webpage::hidden()) loseFocus();
+    if (webpage::hidden()) platform::loseFocus();
     // While paused the frame is held here, shown dimmed at every animation
     // frame, until the game goes on.
     bool waited = false;
@@ -235,7 +182,8 @@ int processMessages() {
         showOnAnimationFrame();
         while (SDL_PollEvent(&event))
             handleEvent(event);
-        if (sdlState().pausedByFocus && !webpage::hidden() && webpage::hasFocus()) gainFocus();
+        if (sdlState().pausedByFocus && !webpage::hidden() && webpage::hasFocus())
+            platform::gainFocus();
         waited = true;
     }
     if (waited && sdlState().pacer) sdlState().pacer->restart();
