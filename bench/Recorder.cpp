@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Internal.h"
+
 extern "C" {
 int __real_SDL_RenderCopy(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*);
 int __real_SDL_RenderCopyEx(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*, double,
@@ -20,8 +22,6 @@ int __real_SDL_SetRenderTarget(SDL_Renderer*, SDL_Texture*);
 void __real_SDL_RenderPresent(SDL_Renderer*);
 const Uint8* __real_SDL_GetKeyboardState(int*);
 Uint64 __real_SDL_GetPerformanceCounter(void);
-// The platform's nowMilliseconds, by its C++ name.
-int __real__Z15nowMillisecondsv();
 }
 
 namespace bench {
@@ -145,8 +145,14 @@ void setScriptedKeys(bool on) {
     std::memset(state().keys, 0, sizeof state().keys);
 }
 
+// The game's clock while unpaced: the frames shown at 60 a second.
+static int64_t frameClockMilliseconds() {
+    return state().frameClock * 1000 / 60;
+}
+
 void setUnpaced(bool on) {
     state().unpaced = on;
+    platform::setClockSource(on ? frameClockMilliseconds : platform::machineMilliseconds);
 }
 
 void setFrameClock(int64_t frames) {
@@ -253,11 +259,6 @@ Uint64 __wrap_SDL_GetPerformanceCounter(void) {
     if (!state().unpaced) return real;
     state().counterOffset += SDL_GetPerformanceFrequency();
     return real + state().counterOffset;
-}
-
-int __wrap__Z15nowMillisecondsv() {
-    if (!state().unpaced) return __real__Z15nowMillisecondsv();
-    return static_cast<int>(state().frameClock * 1000 / 60);
 }
 
 } // extern "C"

@@ -5,7 +5,8 @@
 // voice or restarts the one started longest ago. Voices are moved on by
 // whatever drives time:
 // - the audio device's callback, which mixes them (a window with sound);
-// - audioAdvance, with the fixed clock (headless runs and tests);
+// - audioAdvance, called by a back end with no sound output as its own clock
+//   moves (and by tests);
 // - the real clock, read at every sound call (a window without a sound device),
 //   so that the game behaves the same, only silently.
 // The game thread and the device callback share the voices under one lock; the
@@ -35,6 +36,7 @@
 #include "platform/DataPath.h"
 #include "platform/Platform.h"
 #include "platform/SoundState.h"
+#include "platform/State.h"
 
 namespace {
 
@@ -88,7 +90,8 @@ struct Fade {
     int framesLeft;
 };
 
-enum class Drive { Device, FixedClock, RealClock };
+// What moves the voices: the device, audioAdvance, or the real clock.
+enum class Drive { Device, Stepped, RealClock };
 
 // What the device callback has done, for the bench.
 struct DeviceRecord {
@@ -107,7 +110,10 @@ struct Preview {
     float bus;
 };
 
-struct Mixer {
+} // namespace
+
+// The mixer is kept with the rest of the platform's state (State.h).
+struct platform::Mixer {
     std::mutex lock;
     std::vector<std::unique_ptr<Sound>> sounds;
     std::vector<Fade> fades;
@@ -121,7 +127,7 @@ struct Mixer {
     bool held = false;
     std::vector<Preview> previews;
     uint64_t nextOrder = 1;
-    Drive drive = Drive::FixedClock;
+    Drive drive = Drive::Stepped;
     SDL_AudioDeviceID device = 0;
     int deviceFrames = 0; // frames per device buffer, as obtained
     DeviceRecord record;
@@ -131,14 +137,19 @@ struct Mixer {
     // Real clock without a device.
     std::chrono::steady_clock::time_point realStart;
     int64_t realFramesDone = 0;
+    // When the pause began, to leave the paused time out of the real clock.
+    std::chrono::steady_clock::time_point pausedAt;
     // Last member: its destructor stops the thread before the streams go.
     audio::Decoder decoder;
 };
 
-// Lives from the first sound call (or the mixer's start) to audioShutdown.
-Mixer* mixer = nullptr;
+namespace {
 
+using platform::Mixer;
+
+// Lives from the first sound call (or the mixer's start) to audioShutdown.
 Mixer& theMixer() {
+    Mixer*& mixer = platform::state().mixer;
     if (mixer == nullptr) {
         mixer = new Mixer();
         mixer->realStart = std::chrono::steady_clock::now();
@@ -443,7 +454,7 @@ Sound* lockedSound(Mixer& m, int handle) {
 
 } // namespace
 
-// ---- Start, stop and the fixed clock ----
+// ---- Start, stop and the steps of audioAdvance ----
 
 namespace {
 
@@ -461,7 +472,7 @@ void resetMixer(Mixer& m) {
         dropFade(m, m.fades.begin());
     m.previews.clear();
     m.held = false;
-    m.drive = Drive::FixedClock;
+    m.drive = Drive::Stepped;
     m.carryMilliseconds = 0;
 }
 
@@ -490,6 +501,7 @@ void audioStartSilent() {
 }
 
 void audioShutdown() {
+    Mixer*& mixer = platform::state().mixer;
     if (mixer == nullptr) return;
     closeDevice(*mixer);
     mixer->decoder.stop();
@@ -501,7 +513,7 @@ void audioAdvance(int milliseconds) {
     if (milliseconds <= 0) return;
     Mixer& m = theMixer();
     std::lock_guard<std::mutex> guard(m.lock);
-    if (m.drive != Drive::FixedClock) return;
+    if (m.drive != Drive::Stepped) return;
     const int64_t before = m.carryMilliseconds * kMixRate / 1000;
     const int64_t total = m.carryMilliseconds + milliseconds;
     const int64_t after = total * kMixRate / 1000;
@@ -703,16 +715,15 @@ DeviceFigures deviceFigures() {
 // from there: the device goes on mixing only the menu's previews, and a game
 // without a device leaves the paused time out of its sound clock.
 void setSoundPaused(bool paused) {
-    if (mixer == nullptr) return;
-    Mixer& m = *mixer;
-    static std::chrono::steady_clock::time_point pausedAt;
+    if (platform::state().mixer == nullptr) return;
+    Mixer& m = *platform::state().mixer;
     std::lock_guard<std::mutex> guard(m.lock);
     m.held = paused;
     if (!paused) m.previews.clear();
     if (paused) {
-        pausedAt = std::chrono::steady_clock::now();
+        m.pausedAt = std::chrono::steady_clock::now();
     } else {
-        m.realStart += std::chrono::steady_clock::now() - pausedAt;
+        m.realStart += std::chrono::steady_clock::now() - m.pausedAt;
     }
 }
 

@@ -19,27 +19,18 @@ using SteadyClock = std::chrono::steady_clock;
 
 const SteadyClock::time_point processStart = SteadyClock::now();
 
-platform::ClockSource source = platform::machineMilliseconds;
-
-// Time held while the game was paused, left out of nowMilliseconds; and the
-// reading it stands at while held.
-int64_t heldTotal = 0;
-bool held = false;
-int64_t heldAt = 0;
-
-std::mt19937& generator() {
-    static std::mt19937 instance;
-    return instance;
+platform::ClockState& clockState() {
+    return platform::state().clock;
 }
-uint32_t generatorSeed = std::mt19937::default_seed;
-uint64_t generatorDraws = 0;
 
-// The reading of the frame clock, and whether nowMilliseconds answers it.
-bool frameClock = false;
-int frameReading = 0;
+int64_t sourceReading() {
+    const platform::ClockState& c = clockState();
+    return c.source != nullptr ? c.source() : platform::machineMilliseconds();
+}
 
 int liveReading() {
-    const int64_t milliseconds = (held ? heldAt : source()) - heldTotal;
+    const platform::ClockState& c = clockState();
+    const int64_t milliseconds = (c.held ? c.heldAt : sourceReading()) - c.heldTotal;
     return static_cast<int>(milliseconds & 0x7FFFFFFF);
 }
 
@@ -52,52 +43,54 @@ int64_t machineMilliseconds() {
         .count();
 }
 
-void setClockSource(ClockSource clock) {
-    source = clock;
+void setClockSource(ClockSource source) {
+    clockState().source = source;
 }
 
 void resetClockHold() {
-    heldTotal = 0;
-    held = false;
+    clockState().heldTotal = 0;
+    clockState().held = false;
 }
 
 void holdClock(bool hold) {
-    if (hold == held) return;
-    held = hold;
+    ClockState& c = clockState();
+    if (hold == c.held) return;
+    c.held = hold;
     if (hold) {
-        heldAt = source();
+        c.heldAt = sourceReading();
     } else {
-        heldTotal += source() - heldAt;
+        c.heldTotal += sourceReading() - c.heldAt;
     }
 }
 
 void seedGenerator(uint32_t seed) {
-    generator().seed(seed);
-    generatorSeed = seed;
-    generatorDraws = 0;
+    ClockState& c = clockState();
+    c.generator.seed(seed);
+    c.generatorSeed = seed;
+    c.generatorDraws = 0;
 }
 
 GeneratorState generatorState() {
-    return {generatorSeed, generatorDraws};
+    return {clockState().generatorSeed, clockState().generatorDraws};
 }
 
 void setGeneratorState(const GeneratorState& state) {
     seedGenerator(state.seed);
-    generator().discard(state.draws);
-    generatorDraws = state.draws;
+    clockState().generator.discard(state.draws);
+    clockState().generatorDraws = state.draws;
 }
 
 void setFrameClock(bool on) {
-    frameClock = on;
-    frameReading = liveReading();
+    clockState().frameClock = on;
+    clockState().frameReading = liveReading();
 }
 
 void takeClockReading() {
-    frameReading = liveReading();
+    clockState().frameReading = liveReading();
 }
 
 void setClockReading(int milliseconds) {
-    frameReading = milliseconds & 0x7FFFFFFF;
+    clockState().frameReading = milliseconds & 0x7FFFFFFF;
 }
 
 // The C library's generator (rand) keeps its state in an array that initstate
@@ -105,13 +98,11 @@ void setClockReading(int milliseconds) {
 // its position included. The game never seeds it, so a replay carries a copy.
 #if defined(__GLIBC__)
 namespace {
-constexpr size_t kLibraryStateSize = 128;
-char scratchState[kLibraryStateSize];
-char restoredState[kLibraryStateSize];
+constexpr size_t kLibraryStateSize = sizeof(ClockState::libraryScratch);
 } // namespace
 
 std::vector<uint8_t> libraryRandomState() {
-    char* current = initstate(1, scratchState, kLibraryStateSize);
+    char* current = initstate(1, clockState().libraryScratch, kLibraryStateSize);
     std::vector<uint8_t> copy(current, current + kLibraryStateSize);
     setstate(current);
     return copy;
@@ -121,9 +112,10 @@ bool setLibraryRandomState(const std::vector<uint8_t>& state) {
     if (state.size() != kLibraryStateSize) return false;
     // Swap the scratch state in first, so that the restored array is not the
     // one in use when setstate stores the position of the array it leaves.
-    initstate(1, scratchState, kLibraryStateSize);
-    std::memcpy(restoredState, state.data(), kLibraryStateSize);
-    setstate(restoredState);
+    char* restored = clockState().libraryRestored;
+    initstate(1, clockState().libraryScratch, kLibraryStateSize);
+    std::memcpy(restored, state.data(), kLibraryStateSize);
+    setstate(restored);
     return true;
 }
 #else
@@ -139,13 +131,13 @@ bool setLibraryRandomState(const std::vector<uint8_t>& state) {
 } // namespace platform
 
 int nowMilliseconds() {
-    return frameClock ? frameReading : liveReading();
+    return clockState().frameClock ? clockState().frameReading : liveReading();
 }
 
 int randomInt(int max) {
     if (max < 0) return 0;
     // The integer part of r * (max + 1) / 2^32 for a uniform 32-bit r.
-    const uint64_t r = static_cast<uint32_t>(generator()());
-    ++generatorDraws;
+    const uint64_t r = static_cast<uint32_t>(clockState().generator());
+    ++clockState().generatorDraws;
     return static_cast<int>((r * (static_cast<uint64_t>(max) + 1)) >> 32);
 }

@@ -1,5 +1,7 @@
 #include "platform/DataPath.h"
 
+#include "platform/State.h"
+
 #include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,15 +41,8 @@ std::string executableFolder() {
 
 // The folder a game path is taken from, ending in '/', or "" for the working
 // directory. Paths are "data/..." below it.
-struct Root {
-    bool searched = false;
-    bool found = false;
-    std::string prefix;
-    std::vector<std::string> tried;
-};
-
-Root& searchedRoot() {
-    static Root root;
+platform::DataState& searchedRoot() {
+    platform::DataState& root = platform::state().data;
     if (root.searched) return root;
     root.searched = true;
     root.tried = candidateFolders(executableFolder(), std::getenv("XDG_DATA_DIRS"));
@@ -58,20 +53,20 @@ Root& searchedRoot() {
     return root;
 }
 
-bool workingDirectoryFirst = false;
-
 const std::string& prefix() {
-    static const std::string workingPrefix = [] {
-        if (isDirectory("data")) return std::string();
-        return searchedRoot().prefix;
-    }();
-    return workingDirectoryFirst ? workingPrefix : searchedRoot().prefix;
+    platform::DataState& data = platform::state().data;
+    if (!data.workingDirectoryFirst) return searchedRoot().prefix;
+    if (!data.workingLooked) {
+        data.workingLooked = true;
+        data.workingPrefix = isDirectory("data") ? std::string() : searchedRoot().prefix;
+    }
+    return data.workingPrefix;
 }
 
 } // namespace
 
 void takeWorkingDirectoryData() {
-    workingDirectoryFirst = true;
+    platform::state().data.workingDirectoryFirst = true;
 }
 
 std::vector<std::string> candidateFolders(const std::string& executableFolder,
@@ -126,7 +121,7 @@ std::string findDataFolder(const std::vector<std::string>& candidates) {
 }
 
 void requireGameData() {
-    const Root& root = searchedRoot();
+    const platform::DataState& root = searchedRoot();
     if (root.found) return;
     std::string message =
         "The game's data (pictures, maps and sounds) was not found. Folders tried:\n";
@@ -150,10 +145,9 @@ std::string hostPath(const char* gamePath) {
 }
 
 void reportMissing(const std::string& hostPath) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> guard(lock);
-    if (reported.insert(hostPath).second) {
+    platform::DataState& data = platform::state().data;
+    std::lock_guard<std::mutex> guard(data.reportLock);
+    if (data.reported.insert(hostPath).second) {
         std::fprintf(stderr, "duskmarrow: cannot read data file %s\n", hostPath.c_str());
     }
 }

@@ -23,37 +23,11 @@
 
 namespace {
 
-struct Sheet {
-    SDL_Texture* keyed = nullptr; // key pixels with no alpha, every other pixel opaque
-    SDL_Texture* plain = nullptr; // every pixel opaque; made only when needed
-    bool keyPixels = false;       // whether any pixel had the key colour
-    bool keyedTried = false;      // whether making `keyed` was tried already
-    bool plainTried = false;      // whether making `plain` was tried already
-    long keyColour = -1;          // the colour key in force when it was loaded
-    std::string hostPath;         // where the picture was read from
-    ~Sheet() {
-        if (keyed != nullptr) SDL_DestroyTexture(keyed);
-        if (plain != nullptr) SDL_DestroyTexture(plain);
-    }
-};
+using platform::Image;
+using platform::Sheet;
 
-// A handle names a part of a sheet; a handle without a sheet draws nothing.
-struct Image {
-    int sheet = -1;
-    SDL_Rect source{0, 0, 0, 0};
-};
-
-struct Drawing {
-    std::vector<std::unique_ptr<Sheet>> sheets;
-    std::vector<Image> images;
-    SDL_Color key{255, 0, 255, 255};
-    int blendMode = 0;
-    int blendValue = 255;
-    SDL_Color brightness{255, 255, 255, 255};
-};
-
-// Never destroyed: textures go with platformEnd, never in a static destructor.
-Drawing& drawing = *new Drawing;
+// The drawing state, kept with the rest of the platform's (State.h).
+platform::DrawingState& drawing = platform::state().drawing;
 
 // A picture's pixels as 0xAARRGGBB, row after row.
 struct Pixels {

@@ -10,14 +10,10 @@
 
 namespace {
 
-struct OpenFile {
-    std::vector<unsigned char> bytes;
-    long position = 0;
-};
+using platform::OpenFile;
 
 std::vector<OpenFile>& openFiles() {
-    static std::vector<OpenFile> files;
-    return files;
+    return platform::state().files;
 }
 
 OpenFile* fileOf(int handle) {

@@ -72,6 +72,12 @@ void setFrameClock(bool on);
 void takeClockReading();
 void setClockReading(int milliseconds);
 
+// A fresh run for the shared parts (State.cpp), as each back end's reset
+// between runs in one process needs it: the window open, the clock unheld and
+// read afresh each time, the generator seeded so, no game recorded and no
+// replay pending.
+void resetRun(uint32_t seed);
+
 // Pause (State.cpp): holds the clock and the sound; false lets the game go on.
 // The SDL back end also holds the frame and shows the picture dimmed.
 void setPaused(bool paused);

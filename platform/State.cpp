@@ -4,12 +4,22 @@
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 
 namespace platform {
 
 State& state() {
-    static State instance;
+    // Never destroyed: see State.h.
+    static State& instance = *new State;
     return instance;
+}
+
+void resetRun(uint32_t seed) {
+    state().closed = false;
+    resetClockHold();
+    seedGenerator(seed);
+    setFrameClock(false);
+    ReplayDeck::instance().reset(false);
 }
 
 void setPaused(bool paused) {

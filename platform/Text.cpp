@@ -24,21 +24,10 @@ const char* const kFontFiles[] = {
 // A cached line not drawn for this many frames is dropped.
 constexpr int kCacheFrames = 120;
 
-struct Line {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    int lastDrawn = 0;
-};
+using Line = platform::TextLine;
 
-struct Text {
-    TTF_Font* font = nullptr;
-    std::unordered_map<std::string, Line> cache;
-    int frame = 0;
-    bool reported = false;
-};
-
-Text& text = *new Text;
+// The text state, kept with the rest of the platform's (State.h).
+platform::TextState& text = platform::state().text;
 
 void dropCache() {
     for (auto& entry : text.cache)

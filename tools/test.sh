@@ -20,18 +20,24 @@ bash tools/configure-tests.sh
 cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests
 phase "build"
 
-# The map reader and the runner's script reader under libFuzzer, five seconds
-# each over their corpus; longer: tools/fuzz/run.sh.
-DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5
-phase "fuzz"
-
-# The Debian package, made here so that its test (tests/desktop/PackageTest)
-# only checks it; a failure here is left for that test to report.
+# The Debian package, made in the background beside the fuzz targets, so that
+# its test (tests/desktop/PackageTest) finds it made and only checks it; a
+# failure here is left for that test to report.
 mkdir -p build
-if ! bash tools/deb/make-deb.sh >build/make-deb.log 2>&1; then
+bash tools/deb/make-deb.sh >build/make-deb.log 2>&1 &
+package_pid=$!
+
+# The map reader, the runner's script reader, the settings and the replay
+# reader under libFuzzer, five seconds each over their corpus, two at a time;
+# longer: tools/fuzz/run.sh.
+fuzz_status=0
+DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5 || fuzz_status=$?
+phase "fuzz"
+if ! wait "$package_pid"; then
   echo "test.sh: making the Debian package failed (build/make-deb.log); its test will fail"
 fi
-phase "package"
+phase "package (the rest of it after the fuzz targets)"
+[ "$fuzz_status" -eq 0 ] || exit "$fuzz_status"
 
 # The browser build: built, then played in Debian's chromium run headless, and
 # its runner under Node (tests/web). A failure here is reported at the end,

@@ -23,20 +23,10 @@ constexpr uint32_t kDefaultSeed = 1;
 } // namespace
 
 void enable() {
-    platform::HeadlessState& h = platform::headlessState();
-    platform::state().closed = false;
-    h.realClock = false;
-    h.presentedFrames = 0;
-    std::fill(std::begin(h.keys), std::end(h.keys), false);
-    h.fixedSixtieths = 0;
-    platform::resetClockHold();
+    platform::headlessState().resetRun();
     platform::setClockSource(platform::headlessMilliseconds);
     datapath::takeWorkingDirectoryData();
-    h.audioClock = 0;
-    platform::seedGenerator(kDefaultSeed);
-    // No game recorded, no replay pending, the clock read afresh each time.
-    platform::setFrameClock(false);
-    ReplayDeck::instance().reset(false);
+    platform::resetRun(kDefaultSeed);
 }
 
 void setRealClock(bool real) {

@@ -13,8 +13,9 @@
 
 namespace headless {
 
-// Call before platformInit. Safe to call again between runs in one process
-// (tests): resets the clock, keys, close flag and frame count, and the seed.
+// Call before platformInit. The headless back end's one reset: call it again
+// between runs in one process (tests) for a fresh run: the clock, keys,
+// close flag and frame count, the seed, and no replay recorded or pending.
 void enable();
 
 // Fixed clock (default) or the machine's real clock.

@@ -5,8 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 namespace platform {
 
@@ -23,6 +25,17 @@ struct HeadlessState {
     int audioClock = 0;
     // The renderer while drawing is switched off (see headless::setDrawing).
     SDL_Renderer* parkedRenderer = nullptr;
+
+    // A fresh run: the fixed clock at 0 with the sound states there too, no
+    // key held, no frame presented. The back buffer, the drawing switch and
+    // the frame hook stay as they are.
+    void resetRun() {
+        fixedSixtieths = 0;
+        realClock = false;
+        std::fill(std::begin(keys), std::end(keys), false);
+        presentedFrames = 0;
+        audioClock = 0;
+    }
 };
 
 HeadlessState& headlessState();

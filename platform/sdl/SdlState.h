@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/FramePacer.h"
-#include "platform/sdl/Gamepads.h"
 #include "platform/KeyBindings.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/PauseMenu.h"
 
 namespace platform {
@@ -30,6 +30,12 @@ struct SdlState {
     bool readSincePump = true;
     // When each frame is shown (see FramePacer.h); made when the window opens.
     std::unique_ptr<FramePacer> pacer;
+    // The back buffer blown up by a whole factor, for scales that are not
+    // whole, and that factor (0: none made).
+    SDL_Texture* enlarged = nullptr;
+    int enlargedFactor = 0;
+    // Frames run four times as fast so far (a replay watched with a key held).
+    int fastFrames = 0;
 };
 
 SdlState& sdlState();

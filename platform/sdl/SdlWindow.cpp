@@ -224,11 +224,10 @@ void startWindow() {
 // The back buffer blown up by a whole factor with square pixels, for scales
 // that are not whole: smoothing it down to the window keeps every game pixel
 // the same size without blurring it much.
-SDL_Texture* enlarged = nullptr;
-int enlargedFactor = 0;
-
 SDL_Texture* enlargedBackBuffer(int factor) {
     platform::State& s = state();
+    SDL_Texture*& enlarged = sdlState().enlarged;
+    int& enlargedFactor = sdlState().enlargedFactor;
     if (enlarged != nullptr && enlargedFactor == factor) return enlarged;
     if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
     enlarged = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -242,9 +241,10 @@ SDL_Texture* enlargedBackBuffer(int factor) {
 }
 
 void dropEnlargedBackBuffer() {
-    if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
-    enlarged = nullptr;
-    enlargedFactor = 0;
+    platform::SdlState& sdl = sdlState();
+    if (sdl.enlarged != nullptr) SDL_DestroyTexture(sdl.enlarged);
+    sdl.enlarged = nullptr;
+    sdl.enlargedFactor = 0;
 }
 
 // The largest area of the window's 4:3 shape, centred, in output pixels.
@@ -328,9 +328,6 @@ void setWindowTitle(const char* title) {
 
 namespace {
 
-// Frames run four times as fast so far (a replay watched with a key held).
-int fastFrames = 0;
-
 // Any key but Escape (which pauses) held down.
 bool anyKeyHeld() {
     int count = 0;
@@ -412,6 +409,7 @@ void presentFrame() {
     // fourth frame is shown and waited for.
     FramePacer& pacer = *sdlState().pacer;
     const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
+    int& fastFrames = sdlState().fastFrames;
     if (!fast || ++fastFrames % 4 == 0) pacer.frameDone();
     if (!fast && fastFrames != 0) {
         fastFrames = 0;

@@ -45,8 +45,6 @@ using platform::state;
 
 namespace {
 
-std::unique_ptr<FramePacer> pacer;
-
 void fail(const char* what) {
     std::fprintf(stderr, "duskmarrow: cannot start the game: %s (%s)\n", what, SDL_GetError());
     webpage::showProblem(what);
@@ -182,7 +180,7 @@ void startWindow() {
     display.now = pageNow;
     display.sleepUntil = pageSleepUntil;
     display.present = showOnAnimationFrame;
-    pacer = std::make_unique<FramePacer>(display, true, webpage::refreshRate());
+    sdlState().pacer = std::make_unique<FramePacer>(display, true, webpage::refreshRate());
 }
 
 } // namespace
@@ -219,7 +217,7 @@ int platformInit() {
     sdlState().menu.applyToGame();
     s.started = true;
     webpage::started();
-    pacer->restart();
+    sdlState().pacer->restart();
     return 0;
 }
 
@@ -240,7 +238,7 @@ int processMessages() {
         if (sdlState().pausedByFocus && !webpage::hidden() && webpage::hasFocus()) gainFocus();
         waited = true;
     }
-    if (waited && pacer) pacer->restart();
+    if (waited && sdlState().pacer) sdlState().pacer->restart();
     return s.closed ? -1 : 0;
 }
 
@@ -249,7 +247,7 @@ void presentFrame() {
     if (!s.started) return;
     platform::textFrameDone();
     webpage::serviceSound();
-    pacer->frameDone();
+    sdlState().pacer->frameDone();
 }
 
 void platformEnd() {
@@ -269,7 +267,7 @@ void platformEnd() {
         return;
     }
     sdl.pads.closeAll();
-    pacer.reset();
+    sdlState().pacer.reset();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);

@@ -22,6 +22,9 @@ namespace desktop {
 namespace {
 
 std::string name;
+// This test program's own folder (its XDG folders and scratch folders lie in
+// it), removed when it ends, also when it is stopped as stuck.
+char home[64] = {};
 // Every program started for the tests, so that none outlives a stopped run.
 std::vector<pid_t> children;
 pid_t server = 0;
@@ -43,14 +46,22 @@ void stop(pid_t& pid) {
         kill(child, SIGKILL);
     }
     std::fflush(stderr);
+    // The folder goes with it (by a fresh program, as this may run in a signal
+    // handler); the display server's messages were shown above when they mattered.
+    if (home[0] != 0) {
+        const pid_t remover = fork();
+        if (remover == 0) {
+            execl("/bin/rm", "rm", "-rf", home, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (remover > 0) waitpid(remover, nullptr, 0);
+    }
     _exit(1);
 }
 
-// Where the display server of this test program writes its messages (named
-// after the test program, not the server).
-const std::string& serverLog() {
-    static const std::string path = "/tmp/duskmarrow-xvfb-" + std::to_string(getpid()) + ".log";
-    return path;
+// Where the display server of this test program writes its messages.
+std::string serverLog() {
+    return std::string(home) + "/xvfb.log";
 }
 
 class Environment : public ::testing::Environment {
@@ -81,9 +92,15 @@ class Environment : public ::testing::Environment {
         // The game writes its settings, games and continue point: into folders
         // of this test program's own, never the player's nor another test's
         // (tests run side by side), and fresh for every test.
-        char home[] = "/tmp/duskmarrow-desktop-XXXXXX";
-        if (mkdtemp(home) == nullptr) noDisplay("no folder for the settings could be made");
-        homeFolder = home;
+        // The tests' scratch folders are made in it too (TMPDIR), so that
+        // nothing of a stopped test is left behind.
+        std::snprintf(home, sizeof home, "/tmp/duskmarrow-desktop-XXXXXX");
+        if (mkdtemp(home) == nullptr) {
+            home[0] = 0;
+            noDisplay("no folder for the settings could be made");
+        }
+        const std::string homeFolder = home;
+        setenv("TMPDIR", home, 1);
         for (const char* kind : {"config", "data", "state", "cache"}) {
             const std::string folder = homeFolder + "/" + kind;
             mkdir(folder.c_str(), 0700);
@@ -92,7 +109,6 @@ class Environment : public ::testing::Environment {
         // Servers started at the same moment may pick the same number, and
         // the loser dies ("Cannot write display number"): start it again, a
         // moment later.
-        serverLog();
         bool up = false;
         for (int attempt = 0; attempt < 12 && !up; ++attempt) {
             up = startServer();
@@ -162,8 +178,7 @@ class Environment : public ::testing::Environment {
     void TearDown() override {
         stop(manager);
         stop(server);
-        unlink(serverLog().c_str());
-        if (!homeFolder.empty()) shell("rm -rf '" + homeFolder + "'");
+        if (home[0] != 0) shell("rm -rf '" + std::string(home) + "'");
     }
 
     static std::string upper(std::string text) {
@@ -171,8 +186,6 @@ class Environment : public ::testing::Environment {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return text;
     }
-
-    std::string homeFolder;
 };
 
 const bool registered = (::testing::AddGlobalTestEnvironment(new Environment), true);

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/sdl/PauseMenu.h"
 #include "platform/sdl/SdlState.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ std::string here() {
 const std::string& tuneReference() {
     static std::string path;
     if (!path.empty()) return path;
-    path = "/tmp/duskmarrow-tune-" + std::to_string(getpid()) + ".raw";
+    // Kept for the whole test program (in its own folder, removed at its end).
+    path = testfiles::makeScratchFolder("duskmarrow-tune") + "/tune.raw";
     const int tune = loadSound((here() + "/" + kTune).c_str(), 3, -1);
     playSound(tune, PLAY_LOOP, 1);
     std::vector<float> block(4096 * 2);
@@ -149,9 +151,8 @@ class PlayerMenu : public ::testing::Test {
   protected:
     void SetUp() override {
         desktop::useWindowManager();
-        char path[] = "/tmp/duskmarrow menu-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow menu");
+        ASSERT_NE(dir, "");
     }
     void TearDown() override {
         if (pid > 0) desktop::finish(pid, 0);
@@ -370,9 +371,8 @@ int watchButtons(void*, SDL_Event* event) {
 class PadMenu : public ::testing::Test {
   protected:
     void SetUp() override {
-        char path[] = "/tmp/duskmarrow padmenu-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        config = path;
+        config = testfiles::makeScratchFolder("duskmarrow padmenu");
+        ASSERT_NE(config, "");
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setWindowMode(1);
         ASSERT_EQ(platformInit(), 0);

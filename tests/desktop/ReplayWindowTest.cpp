@@ -36,6 +36,7 @@
 #include "platform/sdl/SdlState.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
+#include "support/Files.h"
 #include "world/Enemy.h"
 
 namespace {
@@ -116,9 +117,8 @@ class ReplayWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         desktop::useWindowManager();
-        char path[] = "/tmp/duskmarrow-replays-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow-replays");
+        ASSERT_NE(dir, "");
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -301,9 +302,8 @@ namespace {
 class BoundKeys : public GameWindow {
   protected:
     void SetUp() override {
-        char path[] = "/tmp/duskmarrow-config-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        config = path;
+        config = testfiles::makeScratchFolder("duskmarrow-config");
+        ASSERT_NE(config, "");
         desktop::shell("mkdir -p '" + config + "/duskmarrow' && printf 'jump = Space\\n' > '" +
                        config + "/duskmarrow/keys.conf'");
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);

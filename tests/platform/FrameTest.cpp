@@ -60,6 +60,35 @@ TEST_F(FrameTest, ClosedWindowStaysClosed) {
     EXPECT_EQ(processMessages(), 0);
 }
 
+// The one reset between runs leaves nothing of the run before: the clock, the
+// frames counted, the keys, the generator and the close flag all start over.
+TEST_F(FrameTest, EnableStartsEachRunAfresh) {
+    std::vector<int> fresh;
+    for (int i = 0; i < 20; ++i)
+        fresh.push_back(randomInt(1000));
+
+    headless::advanceClock(1234);
+    presentFrame();
+    presentFrame();
+    headless::setKey(KEY_X, true);
+    headless::setRealClock(true);
+    headless::closeWindow();
+    headless::enable();
+
+    EXPECT_EQ(nowMilliseconds(), 0);
+    EXPECT_EQ(headless::presentedFrames(), 0);
+    EXPECT_EQ(processMessages(), 0);
+    unsigned char keys[256];
+    readKeyboard(keys);
+    EXPECT_EQ(keys[KEY_X], 0);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(randomInt(1000), fresh[i]) << i;
+    presentFrame(); // the fixed clock again, not the machine's
+    presentFrame();
+    presentFrame();
+    EXPECT_EQ(nowMilliseconds(), 50);
+}
+
 TEST_F(FrameTest, ReadKeyboardWritesAllBytes) {
     unsigned char keys[256];
     std::fill(std::begin(keys), std::end(keys), 0xAA);

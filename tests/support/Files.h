@@ -42,9 +42,11 @@ inline std::string repositoryRoot() {
     return getcwd(here, sizeof here) != nullptr ? here : ".";
 }
 
-// A fresh folder "/tmp/<name>-XXXXXX"; "" when none could be made.
+// A fresh folder "<TMPDIR or /tmp>/<name>-XXXXXX"; "" when none could be made.
 inline std::string makeScratchFolder(const std::string& name) {
-    std::string path = "/tmp/" + name + "-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/" + name + "-XXXXXX";
     return mkdtemp(&path[0]) != nullptr ? path : "";
 }
 

@@ -14,6 +14,12 @@ root="$PWD"
 out="$(mkdir -p "${1:-build/deb}" && cd "${1:-build/deb}" && pwd)"
 tree="$root/build/deb-tree"
 
+# One maker at a time in the release tree: the test command makes the package
+# in the background while its test may make it again; the later one waits.
+mkdir -p "$root/build"
+exec 9>"$tree.lock"
+flock -w 900 9 || { echo "make-deb: $tree stayed busy for 15 minutes" >&2; exit 1; }
+
 bash tools/setup.sh deb
 
 metainfo=dist/io.github.duskmarrow.Duskmarrow.metainfo.xml

@@ -26,24 +26,44 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 mkdir -p "$tree"/fuzz/findings
-for target in map script settings replay; do
-  work="$tree/fuzz/corpus/$target"
+
+# One target over its corpus; its summary, or the end of its log when it found
+# a fault (status 1).
+fuzz() {
+  local target="$1" work="$tree/fuzz/corpus/$1" max_len=4096 status=0
   mkdir -p "$work"
   # The map input holds a header, up to 32 boxes and a whole segment's grid.
-  max_len=4096
   [ "$target" = map ] && max_len=6000
   # A whole game's replay is a few KiB.
   [ "$target" = replay ] && max_len=8192
-  echo "fuzz_$target: $seconds s$([ "$runs" -ge 0 ] && echo " or $runs inputs")"
-  log="$tree/fuzz/fuzz_$target.log"
-  status=0
+  local log="$tree/fuzz/fuzz_$target.log"
   "$tree"/fuzz_$target -max_total_time="$seconds" -runs="$runs" -max_len="$max_len" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$tree/fuzz/findings/$target-" \
     "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+  echo "fuzz_$target: $seconds s$([ "$runs" -ge 0 ] && echo " or $runs inputs")"
   grep -E '^(stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb|#[0-9]+ +DONE)' "$log" || true
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log" >&2
     echo "fuzz_$target found a fault: the input is in $tree/fuzz/findings/" >&2
-    exit 1
+    return 1
   fi
+}
+
+# The targets run as many at a time as the machine has cores (each is one
+# thread), each for its own full time; their reports come out whole, one
+# after the other.
+width="$(nproc)"
+failed=0
+targets=(map script settings replay)
+for ((first = 0; first < ${#targets[@]}; first += width)); do
+  pids=()
+  for target in "${targets[@]:first:width}"; do
+    fuzz "$target" >"$tree/fuzz/report_$target.txt" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    cat "$tree/fuzz/report_${targets[first + i]}.txt"
+  done
 done
+exit "$failed"

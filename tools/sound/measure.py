@@ -25,6 +25,7 @@ Usage: measure.py [REPO_ROOT]     (exit status 1 when a target is missed)
 """
 
 import ctypes
+import multiprocessing
 import os
 import re
 import subprocess
@@ -271,43 +272,55 @@ def as_heard(x):
 
 
 def measure(root=ROOT):
-    """One row per sound in the catalogue, every level in game terms."""
+    """One row per sound in the catalogue, every level in game terms.  The
+    sounds are measured side by side, one process per core, longest first."""
     with open(os.path.join(root, "assets", "Sound.cpp")) as f:
         catalogue = read_catalogue(f.read())
     with open(os.path.join(root, "platform", "Audio.cpp")) as f:
         curve = read_curve(f.read())
     tempo = {name: bpm for name, _, bpm in TUNES}
-    rows = []
-    for name, (volume, loop_ms) in catalogue.items():
-        x, rate = decode(os.path.join(root, "data", name))
-        if rate != RATE:
-            raise ValueError("%s: %d Hz" % (name, rate))
-        gain = curve[volume]
-        gain_db = 20 * np.log10(gain) if gain > 0 else -np.inf
-        row = dict(file=name, volume=volume, gain=gain, gain_db=gain_db, dc_db=dc_db(x),
-                   seconds=len(x) / rate, tune=name in tempo)
-        heard = as_heard(x)
-        if row["tune"]:
-            start = 0 if loop_ms is None else loop_ms * rate // 1000
-            body = heard[start:]
-            bar = rate * 60 * 4 / tempo[name]
-            span = int(round(2 * bar))
-            row["loop_ms"] = loop_ms
-            row["body_bars"] = len(body) / bar
-            weighted = k_weighted(body)
-            row["loudness"] = integrated_loudness(body, weighted=weighted) + gain_db
-            row["opening_lu"] = integrated_loudness(heard[: int(round(4 * bar))]) + gain_db - row["loudness"]
-            row["seam_lu"] = integrated_loudness(body[:span]) - integrated_loudness(body[-span:])
-            row["loudest3s"] = loudest(body, 3.0, weighted=weighted) + gain_db
-            row["bands"] = {k: v + gain_db for k, v in band_levels(body, 3.0).items()}
-            row["step"], row["slope"], row["surprise"] = seam_report(x, start)
-            row["shape"] = spectral_shape(body)
-        else:
-            row["loudness"] = loudest(heard, 0.1) + gain_db
-            row["bands"] = {k: v + gain_db for k, v in band_levels(heard, 0.1).items()}
-            row["attack_ms"] = attack_ms(x)
-        rows.append(row)
+    jobs = [(os.path.join(root, "data", name), name, volume, loop_ms, curve[volume], tempo.get(name))
+            for name, (volume, loop_ms) in catalogue.items()]
+    longest_first = sorted(range(len(jobs)), key=lambda i: -os.path.getsize(jobs[i][0]))
+    with multiprocessing.get_context("fork").Pool(min(len(jobs), os.cpu_count() or 1)) as pool:
+        measured = pool.map(_measure_one, [jobs[i] for i in longest_first], chunksize=1)
+    rows = [None] * len(jobs)
+    for i, row in zip(longest_first, measured):
+        rows[i] = row
     return rows
+
+
+def _measure_one(job):
+    """The row of one sound: its file, name, catalogue volume, loop start (ms
+    or None), the gain that volume gives, and its tempo when it is a tune."""
+    path, name, volume, loop_ms, gain, bpm = job
+    x, rate = decode(path)
+    if rate != RATE:
+        raise ValueError("%s: %d Hz" % (name, rate))
+    gain_db = 20 * np.log10(gain) if gain > 0 else -np.inf
+    row = dict(file=name, volume=volume, gain=gain, gain_db=gain_db, dc_db=dc_db(x),
+               seconds=len(x) / rate, tune=bpm is not None)
+    heard = as_heard(x)
+    if row["tune"]:
+        start = 0 if loop_ms is None else loop_ms * rate // 1000
+        body = heard[start:]
+        bar = rate * 60 * 4 / bpm
+        span = int(round(2 * bar))
+        row["loop_ms"] = loop_ms
+        row["body_bars"] = len(body) / bar
+        weighted = k_weighted(body)
+        row["loudness"] = integrated_loudness(body, weighted=weighted) + gain_db
+        row["opening_lu"] = integrated_loudness(heard[: int(round(4 * bar))]) + gain_db - row["loudness"]
+        row["seam_lu"] = integrated_loudness(body[:span]) - integrated_loudness(body[-span:])
+        row["loudest3s"] = loudest(body, 3.0, weighted=weighted) + gain_db
+        row["bands"] = {k: v + gain_db for k, v in band_levels(body, 3.0).items()}
+        row["step"], row["slope"], row["surprise"] = seam_report(x, start)
+        row["shape"] = spectral_shape(body)
+    else:
+        row["loudness"] = loudest(heard, 0.1) + gain_db
+        row["bands"] = {k: v + gain_db for k, v in band_levels(heard, 0.1).items()}
+        row["attack_ms"] = attack_ms(x)
+    return row
 
 
 def failures(rows):
