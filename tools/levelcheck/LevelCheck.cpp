@@ -583,27 +583,16 @@ void Checker::search(const Options& options) {
 } // namespace
 
 Size sizeOf(WalkerKind kind) {
-    switch (kind) {
-    case WalkerKind::Tackle:
-        return {Tackle::kSize, Tackle::kSize};
-    case WalkerKind::Oni:
-        return {Oni::kPictureWidth, Oni::kHeight};
-    case WalkerKind::BeamTank:
-        return {Beam_tank::kSize, Beam_tank::kSize};
-    }
-    return {0, 0};
+    if (kind == WalkerKind::Oni) return {Oni::kPictureWidth, Oni::kHeight};
+    const int side = kind == WalkerKind::Tackle ? Tackle::kSize : Beam_tank::kSize;
+    return {side, side};
 }
 
 Size sizeOf(LaneKind kind) {
-    switch (kind) {
-    case LaneKind::SwordMan:
-        return {SwordMan::kSize, SwordMan::kSize};
-    case LaneKind::FlyingBeam:
-        return {Flying_beam::kSize, Flying_beam::kSize};
-    case LaneKind::BeamWide:
-        return {Beam_wide::kSize, Beam_wide::kSize};
-    }
-    return {0, 0};
+    const int side = kind == LaneKind::SwordMan     ? SwordMan::kSize
+                     : kind == LaneKind::FlyingBeam ? Flying_beam::kSize
+                                                    : Beam_wide::kSize;
+    return {side, side};
 }
 
 void startServices() {
