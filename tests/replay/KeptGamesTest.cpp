@@ -20,21 +20,21 @@
 #include "platform/SaveFolder.h"
 #include "platform/headless/Headless.h"
 #include "stages/Stage.h"
+#include "support/Files.h"
 
 namespace {
 
 class KeptGames : public ::testing::Test {
   protected:
     void SetUp() override {
-        char path[] = "/tmp/duskmarrow-kept-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir = path;
+        dir = testfiles::makeScratchFolder("duskmarrow-kept");
+        ASSERT_FALSE(dir.empty());
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }
     void TearDown() override {
         headless::setFrameHook(nullptr);
         unsetenv("XDG_DATA_HOME");
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE();
+        EXPECT_TRUE(testfiles::removeFolder(dir));
     }
 
     // Runs the game from `start` on the headless back end, keeping what the

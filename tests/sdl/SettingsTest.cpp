@@ -16,6 +16,7 @@
 
 #include "platform/Settings.h"
 #include "platform/sdl/PauseMenu.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -159,14 +160,15 @@ std::string readFile(const std::string& path) {
 class SettingsFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        char path[] = "/tmp/duskmarrow-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        config = path;
+        config = testfiles::makeScratchFolder("duskmarrow-settings");
+        ASSERT_FALSE(config.empty());
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("XDG_CONFIG_HOME");
-        std::system(("chmod -R u+w '" + config + "' 2>/dev/null; rm -rf '" + config + "'").c_str());
+        // A test makes the folder read-only; give it back before removing it.
+        std::system(("chmod -R u+w '" + config + "' 2>/dev/null").c_str());
+        testfiles::removeFolder(config);
     }
     template <typename Step> std::string stderrOf(Step step) {
         std::fflush(stderr);

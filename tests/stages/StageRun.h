@@ -18,15 +18,19 @@
 
 namespace stagerun {
 
-// A 30-second silent WAV file, written once per test program.
+// A 30-second silent WAV file, written once per test program and removed when
+// the program ends.
 inline const std::string& quietTunePath() {
-    static const std::string path = [] {
-        const std::string name = "/tmp/duskmarrow-quiet-tune-" + std::to_string(getpid()) + ".wav";
-        std::ofstream(name, std::ios::binary)
-            << wav::monoPcm16(8000, std::vector<int16_t>(30 * 8000, 0));
-        return name;
-    }();
-    return path;
+    struct QuietTune {
+        std::string path = "/tmp/duskmarrow-quiet-tune-" + std::to_string(getpid()) + ".wav";
+        QuietTune() {
+            std::ofstream(path, std::ios::binary)
+                << wav::monoPcm16(8000, std::vector<int16_t>(30 * 8000, 0));
+        }
+        ~QuietTune() { std::remove(path.c_str()); }
+    };
+    static const QuietTune tune;
+    return tune.path;
 }
 
 // A map file of nothing but one digit, long enough for every segment's grid:
