@@ -37,6 +37,7 @@
 #include "app/Main.h"
 #include "bench/Measure.h"
 #include "stages/Stage.h"
+#include "tools/display/VirtualDisplay.h"
 
 namespace {
 
@@ -168,52 +169,6 @@ Run runProcess(const std::vector<std::string>& args, const EnvChanges& env,
     return run;
 }
 
-// The virtual display the window figures are taken on; ends with the bench.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        for (int number = 91; number < 140; ++number) {
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            struct stat info;
-            if (stat(lock.c_str(), &info) == 0 || stat(socket.c_str(), &info) == 0) continue;
-            pid_ = fork();
-            if (pid_ == 0) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                const std::string display = ":" + std::to_string(number);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                       "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (stat(socket.c_str(), &info) == 0) {
-                    name_ = ":" + std::to_string(number);
-                    return;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
-        }
-    }
-    ~VirtualDisplay() { stop(); }
-    const std::string& name() const { return name_; }
-
-  private:
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 double median(std::vector<double> values) {
     return bench::summarise(std::move(values)).median;
 }
@@ -241,6 +196,8 @@ class Driver {
 
     int run() {
         printMachine();
+        // The virtual display the window figures are taken on; ends with the bench.
+        display_.start("1280x1024x24", "");
         if (display_.name().empty()) {
             std::printf("No virtual display could be started (is Xvfb installed?): the window "
                         "figures are left out.\n");

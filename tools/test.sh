@@ -21,8 +21,8 @@ cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests
 phase "build"
 
 # The Debian package, made in the background beside the fuzz targets, so that
-# its test (tests/desktop/PackageTest) finds it made and only checks it; a
-# failure here is left for that test to report.
+# its test (Package.* in tests/desktop/InstallTest.cpp) finds it made and only
+# checks it; a failure here is left for that test to report.
 mkdir -p build
 bash tools/deb/make-deb.sh >build/make-deb.log 2>&1 &
 package_pid=$!

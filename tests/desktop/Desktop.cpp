@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tools/display/VirtualDisplay.h"
+
 namespace desktop {
 
 namespace {
@@ -27,7 +29,7 @@ std::string name;
 char home[64] = {};
 // Every program started for the tests, so that none outlives a stopped run.
 std::vector<pid_t> children;
-pid_t server = 0;
+VirtualDisplay server;
 pid_t manager = 0;
 
 void stop(pid_t& pid) {
@@ -106,78 +108,26 @@ class Environment : public ::testing::Environment {
             mkdir(folder.c_str(), 0700);
             setenv(("XDG_" + upper(kind) + "_HOME").c_str(), folder.c_str(), 1);
         }
-        // Servers started at the same moment may pick the same number, and
-        // the loser dies ("Cannot write display number"): start it again, a
-        // moment later.
+        // A server that dies as it starts is started again, a moment later.
         bool up = false;
         for (int attempt = 0; attempt < 12 && !up; ++attempt) {
-            up = startServer();
-            if (!up) {
-                stop(server);
+            up = server.start("1600x1200x24", serverLog());
+            if (up) {
+                children.push_back(server.pid());
+            } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100 + 97 * (getpid() % 7)));
             }
         }
         if (!up)
             noDisplay("Xvfb would not start; what it said last:\n" + shell("cat " + serverLog()));
-        mkdir(shotFolder().c_str(), 0755);
-    }
-
-    bool serverAlive() const {
-        int raw = 0;
-        return waitpid(server, &raw, WNOHANG) == 0;
-    }
-
-    // Xvfb picks a free display number itself and writes it once it is ready,
-    // so test programs run side by side never share a display.
-    // Xvfb writes the number and the line's end in two writes; the number is
-    // read to the end of the line, for a server whose pipe closes between the
-    // two dies ("Cannot write display number"), which happened on a busy
-    // machine. The pipe reaches no other program (close on exec).
-    bool startServer() {
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0) return false;
-        server = fork();
-        children.push_back(server);
-        if (server == 0) {
-            if (ready[1] == 3) {
-                fcntl(3, F_SETFD, 0);
-            } else {
-                dup2(ready[1], 3);
-            }
-            // What the server says goes to a file, to be shown if it fails.
-            const int quiet = open("/dev/null", O_WRONLY);
-            const int log = open(serverLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(quiet, 1);
-            dup2(log >= 0 ? log : quiet, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        std::string number;
-        char c = 0;
-        while (read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (c != '\n' || number.empty()) return false;
-        name = ":" + std::to_string(std::atoi(number.c_str()));
+        name = server.name();
         setenv("DISPLAY", name.c_str(), 1);
-        // On a busy machine the server may take a moment to take clients.
-        for (int i = 0; i < 100; ++i) {
-            int status = 1;
-            shell("xdpyinfo >/dev/null 2>&1", &status);
-            // A server can give its number and die at once; the display that
-            // answers is then another's.
-            if (!serverAlive()) return false;
-            if (status == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        mkdir(shotFolder().c_str(), 0755);
     }
 
     void TearDown() override {
         stop(manager);
-        stop(server);
+        server.stop();
         if (home[0] != 0) shell("rm -rf '" + std::string(home) + "'");
     }
 
