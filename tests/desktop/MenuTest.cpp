@@ -120,7 +120,9 @@ int amberPixels(const desktop::Picture& shot) {
 // may be grabbed across two frames: `leeway` game pixels in a hundred may
 // then differ within their block.
 std::string unlikeSharp(const desktop::Picture& shot, int factor, int leeway = 0) {
-    if (shot.width <= 0) return "no picture could be read back";
+    if (shot.width < 640 * factor || shot.height < 480 * factor)
+        return "the picture read back is " + std::to_string(shot.width) + " x " +
+               std::to_string(shot.height);
     const desktop::Area area{(shot.width - 640 * factor) / 2, (shot.height - 480 * factor) / 2,
                              640 * factor, 480 * factor};
     const std::string outside = desktop::blackAround(shot, area, 5);
@@ -189,6 +191,17 @@ class PlayerMenu : public ::testing::Test {
                 shot = desktop::grab(screen(), name);
             }
             if (shot.width > 0 && done(shot)) break;
+            // Just after the switch to fullscreen, the window's own picture
+            // may still be read at its old size and place; the window manager
+            // already shows it over the whole screen, so the screen is what
+            // the player sees.
+            if (shot.width != 0 && fullscreen(window)) {
+                const desktop::Picture seen = desktop::grab(screen(), name);
+                if (seen.width > 0 && done(seen)) {
+                    shot = seen;
+                    break;
+                }
+            }
             usleep(200 * 1000);
         }
         return shot;
@@ -201,12 +214,19 @@ class PlayerMenu : public ::testing::Test {
         return at == std::string::npos ? 0 : std::strtoul(said.c_str() + at + 11, nullptr, 16);
     }
 
+    // Whether the window manager shows the window over the whole screen.
+    static bool fullscreen(unsigned long window) {
+        return desktop::shell("xprop -id " + std::to_string(window) + " _NET_WM_STATE 2>/dev/null")
+                   .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+    }
+
     // The title once it has faded in: two grabs alike, at the given width.
     desktop::Picture title(const std::string& name, int width) {
         desktop::Picture last;
         return grabUntil(name, [&](const desktop::Picture& shot) {
-            const bool same = shot.width == width && shot.pixels == last.pixels &&
-                              shot.at(shot.width / 2, shot.height / 4) != 0;
+            if (shot.width != width) return false;
+            const bool same =
+                shot.pixels == last.pixels && shot.at(shot.width / 2, shot.height / 4) != 0;
             last = shot;
             return same;
         });
