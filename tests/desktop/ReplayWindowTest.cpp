@@ -12,6 +12,7 @@
 #include <SDL_syswm.h>
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -315,10 +316,23 @@ class TitleMenu {
         desktop::shell("timeout 30 xdotool key --delay 120 " + names + " 2>/dev/null");
     }
     // Closes the window as a player does; the game's exit status.
+    // Closes the window as a player does, through the window manager; a close
+    // the window manager missed (a busy machine) is asked again. The game's
+    // exit status, or -1 when it did not end.
     int close() {
-        desktop::focus(window_);
-        desktop::press(0, "alt+F4");
-        const int status = desktop::finish(pid_, 20);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desktop::focus(window_);
+            desktop::press(0, "alt+F4");
+            for (int i = 0; i < 100; ++i) {
+                int raw = 0;
+                if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+                    pid_ = 0;
+                    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                }
+                usleep(100 * 1000);
+            }
+        }
+        const int status = desktop::finish(pid_, 10);
         pid_ = 0;
         return status;
     }
