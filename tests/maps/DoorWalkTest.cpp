@@ -116,9 +116,9 @@ class DoorWalk : public ::testing::Test {
         return states;
     }
 
-    // The first runner frame in from..to after which the stage has run one frame.
-    int firstFrameOf(const Script& script, const std::string& stage, int from, int to) {
-        const std::vector<Seen> states = run(script, from, to);
+    // The first frame in from..to after which the stage has run one frame.
+    static int firstFrameOf(const std::vector<Seen>& states, const std::string& stage, int from,
+                            int to) {
         for (int f = from; f <= to; ++f) {
             if (states[f].stage == stage && states[f].stageFrame == 1) return f;
         }
@@ -148,7 +148,7 @@ TEST_F(DoorWalk, FromStage1aToStage1bAndBackThroughTheDoors) {
     Script script;
     script.press(10, "z"); // start a game on the title
     script.release(12, "z");
-    const int stage1a = firstFrameOf(script, "Stage1a", 20, 200);
+    const int stage1a = firstFrameOf(run(script, 20, 200), "Stage1a", 20, 200);
     ASSERT_GT(stage1a, 0);
 
     // Two shots stop the beetle that walks towards the start; then the route.
@@ -159,22 +159,22 @@ TEST_F(DoorWalk, FromStage1aToStage1bAndBackThroughTheDoors) {
     script.release(begin + 13, "x");
     const int down1a = script.play(begin + 80, routeToDoor("1a", 0, 5));
     // The frame that reads Down ends the stage after it is shown; the scene
-    // code is there from the next frame, the first of the wipe.
-    std::vector<Seen> states = run(script, down1a + 1, down1a + 2);
+    // code is there from the next frame, the first of the wipe. One run shows
+    // that and the wipe into Stage1b: keys listed from then on are read later.
+    std::vector<Seen> states = run(script, down1a + 1, down1a + 120);
     EXPECT_EQ(states[down1a + 1].stage, "Stage1a");
     EXPECT_EQ(states[down1a + 2].scene, 4) << "Down in the door of 1a leads to scene 4";
 
-    const int stage1b = firstFrameOf(script, "Stage1b", down1a + 1, down1a + 120);
+    const int stage1b = firstFrameOf(states, "Stage1b", down1a + 1, down1a + 120);
     ASSERT_GT(stage1b, 0);
-    EXPECT_EQ(run(script, stage1b, stage1b)[stage1b].x, 416);
+    EXPECT_EQ(states[stage1b].x, 416);
     const int down1b = script.play(stage1b, routeToDoor("1b", 0, 5));
-    states = run(script, down1b + 2, down1b + 2);
+    states = run(script, down1b + 1, down1b + 120);
     EXPECT_EQ(states[down1b + 2].scene, 3) << "Down in the way back of 1b leads to scene 3";
 
     // Back in Stage1a at its far end, facing the door that leads on.
-    const int back = firstFrameOf(script, "Stage1a", down1b + 1, down1b + 120);
+    const int back = firstFrameOf(states, "Stage1a", down1b + 1, down1b + 120);
     ASSERT_GT(back, 0);
-    states = run(script, back, back);
     EXPECT_EQ(states[back].scene, 3);
     EXPECT_EQ(states[back].x, 2432);
     EXPECT_EQ(states[back].y, 768);

@@ -85,6 +85,39 @@ TEST(LevelRules, ADoorBehindAWallOfFiveTilesIsUnreachableButFourCanBeClimbed) {
     EXPECT_TRUE(low.failures.empty()) << levelcheck::describe(low);
 }
 
+// The keys of a route as text, a letter a key and a space a frame.
+std::string keysOf(const levelcheck::Route& route) {
+    std::string text;
+    for (const levelcheck::Keys& k : route.frames) {
+        text += std::string(k.left ? "L" : "") + (k.right ? "R" : "") + (k.z ? "Z" : "") +
+                (k.x ? "X" : "") + (k.down ? "D" : "") + " ";
+    }
+    return text;
+}
+
+// A caller that asks for one route gets the one the whole search finds, and the
+// search stops once it has it instead of searching the whole room.
+TEST(LevelRules, ARouteAskedForAloneIsTheWholeSearchsRoute) {
+    levelcheck::startServices();
+    Grid grid = kWallOfFive;
+    grid[4] = "100000000001";
+    const Report whole = levelcheck::check(room(grid), grid);
+    levelcheck::Options options;
+    options.onlyStart = 0;
+    options.onlyGoal = "door 5";
+    const Report alone = levelcheck::check(room(grid), grid, options);
+    ASSERT_EQ(whole.goals.size(), 1u);
+    ASSERT_EQ(alone.goals.size(), 1u);
+    ASSERT_TRUE(alone.goals[0].met);
+    EXPECT_EQ(keysOf(alone.goals[0].route), keysOf(whole.goals[0].route));
+    ASSERT_EQ(alone.goals[0].path.size(), whole.goals[0].path.size());
+    for (size_t i = 0; i < alone.goals[0].path.size(); ++i) {
+        EXPECT_EQ(alone.goals[0].path[i].x, whole.goals[0].path[i].x) << "frame " << i;
+        EXPECT_EQ(alone.goals[0].path[i].y, whole.goals[0].path[i].y) << "frame " << i;
+    }
+    EXPECT_LT(alone.states, whole.states);
+}
+
 TEST(LevelRules, AShotOpensACrackedPassageAndTheRouteReplays) {
     levelcheck::startServices();
     // A wall from floor to ceiling with one cracked block at the player's row.

@@ -51,7 +51,9 @@ class DataFiles(unittest.TestCase):
                 size = expected_size(group)
                 if size is not None:
                     self.assertEqual(image.size, size)
-                colours = {c for _, c in image.getcolors(1 << 20)}
+                # A picture has at most one colour a pixel; a larger bound only
+                # makes Pillow clear a larger table for every file.
+                colours = {c for _, c in image.getcolors(image.size[0] * image.size[1])}
                 others = (KEYS - {group.key}) & colours
                 self.assertFalse(others, "holds another picture group's key colour")
                 if group.name in OPAQUE:

@@ -520,7 +520,7 @@ void Checker::search(const Options& options) {
         }
         SearchHooks hooks;
         hooks.visit = [&](int node) {
-            const PlayerState& p = search.nodes()[node].state;
+            const PlayerState p = search.state(node);
             if (search.standing(p))
                 stood.insert({static_cast<int>(std::lround(p.x)) / 32, static_cast<int>(p.y) / 32});
             for (size_t g = 0; g < tests.size(); ++g) {
@@ -540,7 +540,7 @@ void Checker::search(const Options& options) {
             return met == wanted;
         };
         hooks.leftGrid = [&](int node) {
-            const PlayerState& p = search.nodes()[node].state;
+            const PlayerState p = search.state(node);
             const int c = std::clamp(static_cast<int>(std::floor(p.x / 32)), -1, segment_.columns);
             const int r = std::clamp(static_cast<int>(std::floor(p.y / 32)), -1, segment_.rows);
             if (leftAt.insert({c, r}).second && leftAt.size() <= 3)
@@ -548,7 +548,7 @@ void Checker::search(const Options& options) {
                      "the player's box leaves the grid from start " + std::to_string(start));
         };
         search.run(hooks);
-        report_.states += static_cast<long>(search.nodes().size());
+        report_.states += static_cast<long>(search.nodeCount());
         report_.layers += search.layerCount();
         for (const Cell& cell : search.brokenCells())
             breakable.insert({cell.column, cell.row});
@@ -560,7 +560,7 @@ void Checker::search(const Options& options) {
                 const Start& s = segment_.starts[start];
                 fail(goal.name + " reachable from start " + std::to_string(start),
                      {playerCells(s.x, s.y).firstColumn, playerCells(s.x, s.y).firstRow},
-                     "the search found no way there (" + std::to_string(search.nodes().size()) +
+                     "the search found no way there (" + std::to_string(search.nodeCount()) +
                          " states, " + std::to_string(search.layerCount()) + " worlds)");
                 report_.goals.push_back(goal);
                 continue;
@@ -568,8 +568,8 @@ void Checker::search(const Options& options) {
             goal.met = true;
             goal.route = search.routeTo(goalNodes[g]);
             goal.route.start = static_cast<int>(start);
-            for (int i = goalNodes[g]; i >= 0; i = search.nodes()[i].parent)
-                goal.path.push_back({search.nodes()[i].state.x, search.nodes()[i].state.y});
+            for (int i = goalNodes[g]; i >= 0; i = search.node(i).parent)
+                goal.path.push_back({search.node(i).x, search.node(i).y});
             std::reverse(goal.path.begin(), goal.path.end());
             report_.goals.push_back(goal);
         }

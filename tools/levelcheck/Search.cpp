@@ -52,9 +52,17 @@ class KeySet {
 
   private:
     static constexpr unsigned long long kEmpty = ~0ULL;
+    // Every bit of the key moves the slot: keys that differ only in their
+    // high bits (timers, flags) would otherwise pile up in one run of slots.
+    static size_t slotOf(unsigned long long key) {
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDULL;
+        key ^= key >> 33;
+        return static_cast<size_t>(key);
+    }
     bool place(unsigned long long key) {
         const size_t mask = slots_.size() - 1;
-        size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;
+        size_t i = slotOf(key) & mask;
         while (slots_[i] != kEmpty) {
             if (slots_[i] == key) return false;
             i = (i + 1) & mask;
@@ -86,7 +94,61 @@ constexpr double kNearY = 32 * 6;
 // The farthest the player moves in one frame (full running speed).
 constexpr double kLongestStep = 4;
 
+// A timer of the player as a byte; the player's timers stay far within it.
+std::int8_t timerByte(int value) {
+    if (value < -128 || value > 127) std::abort();
+    return static_cast<std::int8_t>(value);
+}
+
+enum NodeFlag : std::uint8_t { kFacingRight = 1, kSlowed = 2, kZHeld = 4 };
+enum KeyBit : std::uint8_t { kLeft = 1, kRight = 2, kZ = 4, kX = 8, kDown = 16 };
+
 } // namespace
+
+PlayerState Node::state() const {
+    return PlayerState{x,
+                       y,
+                       vx,
+                       vy,
+                       jumpTimer,
+                       prevJumpTimer,
+                       shotCooldown,
+                       (flags & kFacingRight) != 0,
+                       (flags & kSlowed) != 0,
+                       (flags & kZHeld) != 0};
+}
+
+Keys Node::heldKeys() const {
+    Keys k;
+    k.left = (keys & kLeft) != 0;
+    k.right = (keys & kRight) != 0;
+    k.z = (keys & kZ) != 0;
+    k.x = (keys & kX) != 0;
+    k.down = (keys & kDown) != 0;
+    return k;
+}
+
+int Search::addNode(const PlayerState& s, int parent, int layer, int start, const Keys& keys) {
+    if (count_ >= 0x7FFFFFFF || layer > 255 || start > 255) std::abort();
+    if ((count_ & (kChunkSize - 1)) == 0) chunks_.emplace_back(new Node[kChunkSize]);
+    Node& n = chunks_.back()[count_ & (kChunkSize - 1)];
+    n.x = s.x;
+    n.y = s.y;
+    n.vx = s.vx;
+    n.vy = s.vy;
+    n.parent = parent;
+    n.jumpTimer = timerByte(s.jumpTimer);
+    n.prevJumpTimer = timerByte(s.prevJumpTimer);
+    n.shotCooldown = timerByte(s.shotCooldown);
+    n.flags = static_cast<std::uint8_t>((s.facingRight ? kFacingRight : 0) |
+                                        (s.slowed ? kSlowed : 0) | (s.zHeld ? kZHeld : 0));
+    n.layer = static_cast<std::uint8_t>(layer);
+    n.start = static_cast<std::uint8_t>(start);
+    n.keys =
+        static_cast<std::uint8_t>((keys.left ? kLeft : 0) | (keys.right ? kRight : 0) |
+                                  (keys.z ? kZ : 0) | (keys.x ? kX : 0) | (keys.down ? kDown : 0));
+    return static_cast<int>(count_++);
+}
 
 Search::Search(const Segment& segment, const Grid& grid, const Options& options)
     : segment_(segment), options_(options) {
@@ -214,7 +276,7 @@ bool Search::shotWouldBreak(const PlayerState& s, double& gap) const {
 }
 
 void Search::tryShot(int node) {
-    const PlayerState s = nodes_[node].state;
+    const PlayerState s = state(node);
     double gap = 0;
     if (!standing(s) || s.shotCooldown != 0 || !shotWouldBreak(s, gap)) return;
     if (static_cast<int>(layers_.size()) >= options_.maxLayers) return;
@@ -288,7 +350,7 @@ void Search::tryShot(int node) {
         distance = std::min(distance, dx * dx + dy * dy);
     }
     for (int seed : world.seeds) {
-        if (key(nodes_[seed].state) == key(after)) return; // the same place again
+        if (key(state(seed)) == key(after)) return; // the same place again
     }
     if (world.seeds.size() >= kSeedsPerLayer) {
         auto farthest = std::max_element(world.seedDistances.begin(), world.seedDistances.end());
@@ -297,8 +359,7 @@ void Search::tryShot(int node) {
         world.seeds.erase(world.seeds.begin() + static_cast<long>(i));
         world.seedDistances.erase(farthest);
     }
-    nodes_.push_back(Node{after, node, target, nodes_[node].start, fire});
-    world.seeds.push_back(static_cast<int>(nodes_.size()) - 1);
+    world.seeds.push_back(addNode(after, node, target, this->node(node).start, fire));
     world.seedDistances.push_back(distance);
 }
 
@@ -312,8 +373,7 @@ void Search::run(const SearchHooks& hooks) {
         PlayerState s = created;
         int exitCode = -1;
         step(created, Keys(), s, exitCode);
-        nodes_.push_back(Node{s, -1, 0, static_cast<int>(i), Keys()});
-        layers_[0].seeds.push_back(static_cast<int>(nodes_.size()) - 1);
+        layers_[0].seeds.push_back(addNode(s, -1, 0, static_cast<int>(i), Keys()));
     }
 
     const double width = 32.0 * segment_.columns;
@@ -338,16 +398,18 @@ void Search::run(const SearchHooks& hooks) {
         std::deque<int> queue;
         bool done = false;
         for (int seed : layers_[current_].seeds) {
-            firstVisit(nodes_[seed].state); // a seed is new in its world
+            firstVisit(state(seed)); // a seed is new in its world
             queue.push_back(seed);
             if (hooks.visit(seed)) done = true;
         }
         // Worlds after the first only serve the goals: they end once the goals
-        // are met. The first is searched whole, to find every way out of the grid.
-        while (!queue.empty() && !(done && current_ > 0)) {
+        // are met. The first is searched whole, to find every way out of the grid,
+        // unless the caller wants only the route to one goal.
+        const bool stopAtGoals = current_ > 0 || !options_.onlyGoal.empty();
+        while (!queue.empty() && !(done && stopAtGoals)) {
             const int index = queue.front();
             queue.pop_front();
-            const PlayerState s = nodes_[index].state;
+            const PlayerState s = state(index);
             // Z: a fresh press while standing starts a jump, holding drives it,
             // and in the air without drive only letting go makes sense.
             bool zChoices[2] = {false, false};
@@ -372,8 +434,7 @@ void Search::run(const SearchHooks& hooks) {
                     const bool outBottom = next.y + Player::kSize > height;
                     if (segment_.fallLine && next.y > segment_.fallY) continue; // fell to death
                     if (!firstVisit(next)) continue;
-                    nodes_.push_back(Node{next, index, current_, nodes_[index].start, keys});
-                    const int added = static_cast<int>(nodes_.size()) - 1;
+                    const int added = addNode(next, index, current_, node(index).start, keys);
                     if (outSide || (outBottom && !segment_.fallLine)) {
                         hooks.leftGrid(added);
                         continue;
@@ -390,25 +451,26 @@ void Search::run(const SearchHooks& hooks) {
                 std::fprintf(stderr, " (%d,%d)", cell / segment_.rows, cell % segment_.rows);
             std::fprintf(stderr, "; seeds");
             for (int seed : layers_[current_].seeds)
-                std::fprintf(stderr, " (%.1f,%.1f)", nodes_[seed].state.x, nodes_[seed].state.y);
+                std::fprintf(stderr, " (%.1f,%.1f)", node(seed).x, node(seed).y);
             double maxX = 0;
-            for (const Node& n : nodes_)
-                if (n.layer == current_) maxX = std::max(maxX, n.state.x);
-            std::fprintf(stderr, "; %zu nodes, max x %.1f\n", nodes_.size(), maxX);
+            for (size_t n = 0; n < count_; ++n)
+                if (node(static_cast<int>(n)).layer == current_)
+                    maxX = std::max(maxX, node(static_cast<int>(n)).x);
+            std::fprintf(stderr, "; %zu nodes, max x %.1f\n", count_, maxX);
         }
         if (done) break;
     }
 }
 
-Route Search::routeTo(int node) const {
+Route Search::routeTo(int last) const {
     Route route;
     std::vector<Keys> frames;
-    int i = node;
-    while (nodes_[i].parent >= 0) {
-        frames.push_back(nodes_[i].keys);
-        i = nodes_[i].parent;
+    int i = last;
+    while (node(i).parent >= 0) {
+        frames.push_back(node(i).heldKeys());
+        i = node(i).parent;
     }
-    route.start = nodes_[i].start;
+    route.start = node(i).start;
     route.frames.assign(frames.rbegin(), frames.rend());
     return route;
 }

@@ -3,7 +3,9 @@
 // the player's shots may break.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -23,13 +25,20 @@ struct PlayerState {
     bool zHeld; // Z was held in the previous frame
 };
 
-// One visited state and how it was reached.
+// One visited state and how it was reached, packed: a long segment has
+// millions of them, so every byte counts several megabytes. The timers and
+// flags of the state fit in a byte each; `state()` unpacks them.
 struct Node {
-    PlayerState state;
-    int parent; // index of the node before, -1 for a start
-    int layer;  // the world (set of broken blocks) it lives in
-    int start;  // the entry variant it comes from
-    Keys keys;  // the keys held in the frame that led here
+    double x, y, vx, vy;
+    std::int32_t parent; // index of the node before, -1 for a start
+    std::int8_t jumpTimer, prevJumpTimer, shotCooldown;
+    std::uint8_t flags; // facing right, slowed, Z held
+    std::uint8_t layer; // the world (set of broken blocks) it lives in
+    std::uint8_t start; // the entry variant it comes from
+    std::uint8_t keys;  // the keys held in the frame that led here
+
+    PlayerState state() const;
+    Keys heldKeys() const;
 };
 
 // What a search asks of every state it reaches.
@@ -51,9 +60,14 @@ class Search {
 
     void run(const SearchHooks& hooks);
 
-    const std::vector<Node>& nodes() const { return nodes_; }
+    // The states visited so far, in the order of their first visit.
+    size_t nodeCount() const { return count_; }
+    const Node& node(int index) const {
+        return chunks_[static_cast<size_t>(index) >> kChunkBits][index & (kChunkSize - 1)];
+    }
+    PlayerState state(int index) const { return node(index).state(); }
     // The keys from the start to the node, one entry a frame.
-    Route routeTo(int node) const;
+    Route routeTo(int last) const;
     // Runs one frame of the real Player from a state with the given keys; false
     // when the player was hurt. The map holds the tiles of the node's world.
     bool step(const PlayerState& from, const Keys& keys, PlayerState& to, int& exitCode);
@@ -75,6 +89,13 @@ class Search {
         int children = 0;                  // worlds opened from this one
     };
 
+    // Nodes live in chunks of a fixed size, so that the store grows without
+    // copying what it holds.
+    static constexpr int kChunkBits = 16;
+    static constexpr int kChunkSize = 1 << kChunkBits;
+    // Adds a node; returns its index.
+    int addNode(const PlayerState& s, int parent, int layer, int start, const Keys& keys);
+
     unsigned long long key(const PlayerState& s) const;
     // Fires a shot from a standing state if its flight would break a block;
     // records the world that results.
@@ -88,7 +109,8 @@ class Search {
     Stage* stage_ = nullptr;
     Map* map_ = nullptr;
     Player* player_ = nullptr;
-    std::vector<Node> nodes_;
+    std::vector<std::unique_ptr<Node[]>> chunks_;
+    size_t count_ = 0;
     std::vector<Layer> layers_;
     std::set<std::vector<int>> seenBroken_;
     int current_ = 0;
