@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kPatternFrames = 1620;
 
 // Where a keyframe's glide heads for.

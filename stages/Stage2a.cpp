@@ -5,13 +5,8 @@
 #include "enemies/Wheel.h"
 #include "player/Player.h"
 #include "world/File.h"
+#include "world/Geometry.h"
 #include "world/Map.h"
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-} // namespace
 
 Stage2a::Stage2a(int variant) : Stage(STAGE_2A) {
     new Map(obj.services.file->mapHandles[MAP_2A], 100, 30);

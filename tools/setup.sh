@@ -11,7 +11,7 @@ play_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev fonts-dejavu-core
 )
 test_packages=(
-  libgtest-dev clang libclang-rt-14-dev
+  libgtest-dev clang libclang-rt-14-dev ninja-build
   python3-pil python3-numpy
   # Real windows for the desktop tests: a virtual display, a window manager,
   # keys and window moves, screen grabs, and the launcher and metainfo checks.

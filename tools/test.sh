@@ -20,9 +20,11 @@ bash tools/configure-tests.sh
 cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests
 phase "build"
 
-# The Debian package, made in the background beside the fuzz targets, so that
-# its test (Package.* in tests/desktop/InstallTest.cpp) finds it made and only
-# checks it; a failure here is left for that test to report.
+# The Debian package, made in the background beside the fuzz targets, the
+# browser stage and the tests: its test (Package.* in
+# tests/desktop/InstallTest.cpp) makes it again under the same lock, so it
+# waits for this one and then finds it made. A failure here is left for that
+# test to report.
 mkdir -p build
 bash tools/deb/make-deb.sh >build/make-deb.log 2>&1 &
 package_pid=$!
@@ -33,11 +35,10 @@ package_pid=$!
 fuzz_status=0
 DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5 || fuzz_status=$?
 phase "fuzz"
-if ! wait "$package_pid"; then
-  echo "test.sh: making the Debian package failed (build/make-deb.log); its test will fail"
+if [ "$fuzz_status" -ne 0 ]; then
+  wait "$package_pid" || true
+  exit "$fuzz_status"
 fi
-phase "package (the rest of it after the fuzz targets)"
-[ "$fuzz_status" -eq 0 ] || exit "$fuzz_status"
 
 # The browser build: built, then played in Debian's chromium run headless, and
 # its runner under Node (tests/web). A failure here is reported at the end,
@@ -51,6 +52,7 @@ phase "web"
 # comes with each test.
 ctest_status=0
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs" || ctest_status=$?
+wait "$package_pid" || echo "test.sh: making the Debian package failed (build/make-deb.log)"
 if [ "$web_status" -ne 0 ]; then
   echo "test.sh: the browser build's tests failed (see the web phase above)"
 fi

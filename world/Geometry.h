@@ -5,6 +5,10 @@
 #include "app/Obj.h"
 #include "world/World.h"
 
+// Half a turn in radians, for the angles of shots and the swings of bosses and
+// wheels.
+constexpr double kPi = 3.141592653589793;
+
 // A world coordinate (or a distance) as a whole number: truncated toward zero,
 // and held within 2^30 either way. Nothing the game does reaches that far, but
 // on a map with an open edge a drip or a sonic boom flies on for as long as the

@@ -4,13 +4,12 @@
 #include "player/Player.h"
 #include "support/Alive.h"
 #include "support/TestWorld.h"
+#include "world/Geometry.h"
 
 using testworld::alive;
 using testworld::newSince;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 class Boss2Fight : public testworld::World {
   protected:

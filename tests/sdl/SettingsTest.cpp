@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Case {
+struct SettingsCase {
     const char* what;
     std::string text;
     // What differs from the defaults.
@@ -31,7 +31,7 @@ struct Case {
 void none(Settings&) {}
 
 TEST(SettingsFile, LinesGoodAndDamaged) {
-    const Case cases[] = {
+    const SettingsCase cases[] = {
         {"empty file", "", none, {}},
         {"every setting, comments, blanks, spaces, capitals and CRLF",
          "# mine\r\n\r\n music = 3\r\nEFFECTS=0\r\ndisplay = Fullscreen\r\npicture = sharp\r\n"
@@ -87,7 +87,7 @@ TEST(SettingsFile, LinesGoodAndDamaged) {
          {2, 3}},
         {"a huge file", "music = 1\n" + std::string(Settings::kMaxFileBytes, '#'), none, {0}},
     };
-    for (const Case& c : cases) {
+    for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Settings::Problem> problems;
         const Settings got = Settings::parse(c.text, &problems);
