@@ -233,10 +233,12 @@ class PlayerMenu : public ::testing::Test {
     }
 
     // Keys typed as a player types them, to the focused window, a moment
-    // apart (pressed together, SDL would take them for a held key).
+    // apart: the same key let go and pressed again within two milliseconds
+    // would be taken for a held key repeating. The menu takes each key as it
+    // comes, and the game sees a key tapped between two frames.
     void keys(const std::string& names) {
         desktop::focus(window);
-        desktop::shell("timeout 30 xdotool key --delay 80 " + names + " 2>/dev/null");
+        desktop::shell("timeout 30 xdotool key --delay 30 " + names + " 2>/dev/null");
     }
 
     // Waits until the recording holds `seconds` more, then measures the last

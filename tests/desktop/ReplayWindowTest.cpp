@@ -11,12 +11,14 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -306,9 +308,13 @@ class TitleMenu {
         char self[4096];
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
         const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
+        // Its sound goes through SDL's disk driver into a file, written as it
+        // is played: 32-bit float stereo at 44100 Hz.
+        sound_ = dir + "/sound.raw";
         pid_ = desktop::spawn(
             "cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
-            "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+            "/config' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound_ +
+            "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
             here.substr(0, here.rfind('/') + 1) + "duskmarrow' 2>>'" + dir + "/err.txt'");
         window_ = pid_ > 0 ? desktop::windowOfProcess(pid_) : 0;
         if (window_ != 0) desktop::focus(window_);
@@ -338,7 +344,7 @@ class TitleMenu {
             return same;
         });
     }
-    // Keys typed to the focused window as a player types them.
+    // Keys typed to the focused window as a player types them, a moment apart.
     void keys(const std::string& names) {
         desktop::focus(window_);
         desktop::shell("timeout 30 xdotool key --delay 120 " + names + " 2>/dev/null");
@@ -369,7 +375,24 @@ class TitleMenu {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Samples of sound played so far (a sample: both channels).
+    size_t soundPlayed() const {
+        struct stat info {};
+        return stat(sound_.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) / 8 : 0;
+    }
+    // Waits (twenty seconds at most) until the game has played this many
+    // samples of sound: SDL's disk driver writes them at the pace they are
+    // played, so this is the game's own clock.
+    bool soundPlayedUntil(size_t samples) const {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < end; usleep(50 * 1000)) {
+            if (soundPlayed() >= samples) return true;
+        }
+        return false;
+    }
+
   private:
+    std::string sound_;
     std::string dir_;
     pid_t pid_ = 0;
     unsigned long window_ = 0;
@@ -381,6 +404,14 @@ int amberPixels(const desktop::Picture& shot) {
     for (const uint32_t p : shot.pixels)
         count += p == 0xFFB038 ? 1 : 0;
     return count;
+}
+
+// The share of a picture's pixels that are not black.
+double litShare(const desktop::Picture& shot) {
+    size_t lit = 0;
+    for (const uint32_t p : shot.pixels)
+        lit += p != 0 ? 1 : 0;
+    return shot.pixels.empty() ? 0 : static_cast<double>(lit) / shot.pixels.size();
 }
 
 ReplayFile newestKept() {
@@ -422,12 +453,22 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
         // after the menu's own "Continue" (which only closes it).
         TitleMenu game(dir);
         ASSERT_TRUE(game.up());
-        game.title("replays-title");
+        const desktop::Picture title = game.title("replays-title");
         game.keys("Escape");
         game.grabUntil("replays-title-menu",
                        [](const desktop::Picture& s) { return amberPixels(s) > 100; });
         game.keys("Down Return");
-        SDL_Delay(2500);
+        // Closed once 2b has run a second: its picture shown and still (the
+        // wanderer stands; the wipes change it from frame to frame), then a
+        // second of the game's sound.
+        desktop::Picture last;
+        const desktop::Picture shown = game.grabUntil("replays-2b", [&](const desktop::Picture& s) {
+            const bool still = s.pixels == last.pixels;
+            last = s;
+            return still && s.pixels != title.pixels && amberPixels(s) == 0 && litShare(s) > 0.3;
+        });
+        EXPECT_NE(shown.pixels, title.pixels) << "2b was not shown";
+        EXPECT_TRUE(game.soundPlayedUntil(game.soundPlayed() + 44100));
         EXPECT_EQ(game.close(), 0) << game.err();
     }
     // The game continued is kept like any other: it started at 2b's entry
