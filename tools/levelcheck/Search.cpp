@@ -37,21 +37,24 @@ int openGrid(const Grid& grid) {
 }
 
 // A set of 64-bit keys with open addressing; far lighter than a node-based set
-// for the millions of states a long segment has.
+// for the millions of states a long segment has. A slot holds its key plus one,
+// so that an empty slot is zero: a new table comes from calloc, which hands
+// large blocks over as fresh zero pages instead of filling them first.
 class KeySet {
   public:
-    void clear() {
-        slots_.assign(1 << 16, kEmpty);
-        size_ = 0;
-    }
-    // Returns true when the key was not in the set before.
+    KeySet() = default;
+    ~KeySet() { std::free(slots_); }
+    KeySet(const KeySet&) = delete;
+    KeySet& operator=(const KeySet&) = delete;
+
+    void clear() { allocate(1 << 16); }
+    // Returns true when the key was not in the set before. Keys stay under 2^63.
     bool insert(unsigned long long key) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        return place(key);
+        if ((size_ + 1) * 2 > mask_ + 1) grow();
+        return place(key + 1);
     }
 
   private:
-    static constexpr unsigned long long kEmpty = ~0ULL;
     // Every bit of the key moves the slot: keys that differ only in their
     // high bits (timers, flags) would otherwise pile up in one run of slots.
     static size_t slotOf(unsigned long long key) {
@@ -60,27 +63,35 @@ class KeySet {
         key ^= key >> 33;
         return static_cast<size_t>(key);
     }
-    bool place(unsigned long long key) {
-        const size_t mask = slots_.size() - 1;
-        size_t i = slotOf(key) & mask;
-        while (slots_[i] != kEmpty) {
-            if (slots_[i] == key) return false;
-            i = (i + 1) & mask;
+    void allocate(size_t slots) {
+        std::free(slots_);
+        slots_ = static_cast<unsigned long long*>(std::calloc(slots, sizeof *slots_));
+        if (slots_ == nullptr) std::abort();
+        mask_ = slots - 1;
+        size_ = 0;
+    }
+    bool place(unsigned long long stored) {
+        size_t i = slotOf(stored) & mask_;
+        while (slots_[i] != 0) {
+            if (slots_[i] == stored) return false;
+            i = (i + 1) & mask_;
         }
-        slots_[i] = key;
+        slots_[i] = stored;
         ++size_;
         return true;
     }
     void grow() {
-        std::vector<unsigned long long> old;
-        old.swap(slots_);
-        slots_.assign(old.size() * 2, kEmpty);
-        size_ = 0;
-        for (unsigned long long key : old) {
-            if (key != kEmpty) place(key);
+        unsigned long long* old = slots_;
+        const size_t oldSlots = mask_ + 1;
+        slots_ = nullptr;
+        allocate(oldSlots * 2);
+        for (size_t i = 0; i < oldSlots; ++i) {
+            if (old[i] != 0) place(old[i]);
         }
+        std::free(old);
     }
-    std::vector<unsigned long long> slots_;
+    unsigned long long* slots_ = nullptr;
+    size_t mask_ = 0;
     size_t size_ = 0;
 };
 

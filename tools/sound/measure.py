@@ -173,35 +173,62 @@ def k_filters(rate):
     return [shelf, highpass]
 
 
-def k_weighted(x, rate=RATE):
+def padded_size(n):
+    """The transform length for n samples: the power of two at or over n."""
+    return 1 << (n - 1).bit_length()
+
+
+def spectrum_of(x, size):
+    """The spectrum of each channel of x (frames, channels), zero-padded to size
+    samples: (channels, size // 2 + 1).  Channels lie along the rows, so that
+    each transform runs on contiguous memory, without the copies numpy makes
+    for a transform along the first axis."""
+    return np.fft.rfft(np.ascontiguousarray(x.T), size, axis=1)
+
+
+def k_weighted(x, rate=RATE, spectrum=None):
     """x (frames, channels) through the K-weighting, done in the frequency domain
-    with the filters' exact response; padded so the tails do not wrap round."""
-    n = len(x) + rate
-    size = 1 << (n - 1).bit_length()
+    with the filters' exact response; padded so the tails do not wrap round.
+    spectrum: spectrum_of(x, padded_size(len(x) + rate)), when at hand."""
+    size = padded_size(len(x) + rate)
+    if spectrum is None:
+        spectrum = spectrum_of(x, size)
     z = np.exp(-2j * np.pi * np.fft.rfftfreq(size, 1 / rate) / rate)
     h = np.ones(len(z), dtype=complex)
     for b, a in k_filters(rate):
         h *= (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
-    return np.fft.irfft(np.fft.rfft(x, size, axis=0) * h[:, None], size, axis=0)[: len(x)]
+    return np.fft.irfft(spectrum * h, size, axis=1)[:, : len(x)].T
 
 
 def band_passed(x, low, high, rate=RATE):
     """x with only the frequencies from low to high (a brick-wall band)."""
-    return bands_passed(x, [(low, high)], rate)[0]
+    return next(bands_passed(x, [(low, high)], rate))
 
 
-def bands_passed(x, bands, rate=RATE):
-    """[x with only the frequencies from low to high] for each (low, high), from one transform."""
-    n = len(x) + rate // 10
-    size = 1 << (n - 1).bit_length()
+def bands_passed(x, bands, rate=RATE, spectrum=None):
+    """x with only the frequencies from low to high, for each (low, high) in
+    turn, from one transform.  spectrum: spectrum_of(x, padded_size(len(x) +
+    rate // 10)), when at hand."""
+    size = padded_size(len(x) + rate // 10)
     f = np.fft.rfftfreq(size, 1 / rate)
-    spectrum = np.fft.rfft(x, size, axis=0)
-    return [np.fft.irfft(spectrum * ((f >= low) & (f < high))[:, None], size, axis=0)[: len(x)] for low, high in bands]
+    if spectrum is None:
+        spectrum = spectrum_of(x, size)
+    # One buffer, zero but for the band being passed: the frequencies rise
+    # along it, so each band is one run of bins.
+    passed = np.zeros_like(spectrum)
+    for low, high in bands:
+        first, end = np.searchsorted(f, low), np.searchsorted(f, high)
+        passed[:, first:end] = spectrum[:, first:end]
+        yield np.fft.irfft(passed, size, axis=1)[:, : len(x)].T
+        passed[:, first:end] = 0
 
 
 def _window_power(w, length, step):
     """Mean square summed over the channels, over windows of `length` samples every `step`."""
-    power = np.concatenate([[0.0], np.cumsum(np.sum(w * w, axis=1))])
+    # Running sums of the squares, from one pass over w and into one array.
+    power = np.empty(len(w) + 1)
+    power[0] = 0.0
+    np.cumsum(np.einsum("ij,ij->i", w, w), out=power[1:])
     if len(w) < length:
         return np.array([power[-1] / length])
     starts = np.arange(0, len(w) - length + 1, step)
@@ -231,10 +258,12 @@ def loudest(x, seconds, rate=RATE, weighted=None):
     return float(lufs(np.max(_window_power(w, int(seconds * rate), max(1, int(0.005 * rate))))))
 
 
-def band_levels(x, seconds, rate=RATE):
-    """{band: level in dB (mean square summed over the channels) of its loudest window}."""
+def band_levels(x, seconds, rate=RATE, spectrum=None):
+    """{band: level in dB (mean square summed over the channels) of its loudest
+    window}; spectrum as bands_passed takes it."""
     out = {}
-    for (name, _, _), w in zip(BANDS, bands_passed(x, [(low, high) for _, low, high in BANDS], rate)):
+    bands = [(low, high) for _, low, high in BANDS]
+    for (name, _, _), w in zip(BANDS, bands_passed(x, bands, rate, spectrum)):
         p = _window_power(w, int(seconds * rate), max(1, int(0.01 * rate)))
         out[name] = float(10 * np.log10(np.max(p) + 1e-20))
     return out
@@ -308,12 +337,20 @@ def _measure_one(job):
         span = int(round(2 * bar))
         row["loop_ms"] = loop_ms
         row["body_bars"] = len(body) / bar
-        weighted = k_weighted(body)
+        # The body's spectrum serves the K-weighting and the bands alike when
+        # both pad it to the same length, as they do but for a few lengths.
+        size = padded_size(len(body) + rate)
+        spectrum = spectrum_of(body, size)
+        shared = spectrum if padded_size(len(body) + rate // 10) == size else None
+        weighted = k_weighted(body, spectrum=spectrum)
+        del spectrum
         row["loudness"] = integrated_loudness(body, weighted=weighted) + gain_db
         row["opening_lu"] = integrated_loudness(heard[: int(round(4 * bar))]) + gain_db - row["loudness"]
         row["seam_lu"] = integrated_loudness(body[:span]) - integrated_loudness(body[-span:])
         row["loudest3s"] = loudest(body, 3.0, weighted=weighted) + gain_db
-        row["bands"] = {k: v + gain_db for k, v in band_levels(body, 3.0).items()}
+        del weighted
+        row["bands"] = {k: v + gain_db for k, v in band_levels(body, 3.0, spectrum=shared).items()}
+        del shared
         row["step"], row["slope"], row["surprise"] = seam_report(x, start)
         row["shape"] = spectral_shape(body)
     else:
