@@ -11,6 +11,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/SaveFolder.h"
+#include "platform/State.h"
 
 #ifndef DUSKMARROW_VERSION
 #define DUSKMARROW_VERSION "unknown"
@@ -36,14 +37,14 @@ ReplayFile::Keys keysOf(const unsigned char* keys) {
 } // namespace
 
 ReplayDeck& ReplayDeck::instance() {
-    static ReplayDeck deck;
-    return deck;
+    return platform::state().replays;
 }
 
 void ReplayDeck::reset(bool keep) {
     ReplayDeck fresh;
     fresh.warnedReplays_ = warnedReplays_;
     fresh.warnedContinue_ = warnedContinue_;
+    fresh.warnedDamagedContinue_ = warnedDamagedContinue_;
     fresh.watcher_ = std::move(watcher_);
     // A replay asked for before the window opened (tests) still plays.
     if (mode_ == PENDING) {
@@ -243,7 +244,7 @@ bool ReplayDeck::readContinue(Start& start) {
     if (!(in >> word >> read.scene >> read.lives >> read.life) || word != "continue" ||
         !isStage(read.scene) || read.lives < 0 || read.lives > 99 || read.life < 1 ||
         read.life > 3) {
-        static bool said = false;
+        bool& said = instance().warnedDamagedContinue_;
         if (!said)
             std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
                          SaveFolder::continueFile().c_str());

@@ -26,6 +26,7 @@
 
 class ReplayDeck {
   public:
+    // The deck of this program, kept in the platform's state.
     static ReplayDeck& instance();
 
     // Where a game or a replay starts.
@@ -120,6 +121,7 @@ class ReplayDeck {
     bool backToTitle_ = false;
     bool warnedReplays_ = false;
     bool warnedContinue_ = false;
+    bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
     // The keys of the last refresh and the clock reading of the last frame.

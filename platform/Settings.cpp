@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/KeyBindings.h"
+#include "platform/State.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ Settings Settings::load(bool* found) {
 }
 
 bool Settings::save() const {
-    static bool reported = false;
+    bool& reported = platform::state().settingsUnwritableSaid;
     const std::string where = folder();
     const std::string file = path();
     std::string failure;

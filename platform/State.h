@@ -1,7 +1,8 @@
 // The state the shared parts of the platform keep (drawing, text, sound,
 // files, the clock, the data folder), with what every back end shares with
 // them: the settings made before start-up, whether the platform is up, the
-// renderer that draws into the back buffer, and the close and pause flags.
+// renderer that draws into the back buffer, the close and pause flags, and the
+// replays recorded and played.
 // It all lives here, in one State that is never destroyed (its textures go
 // with platformEnd, never in a static destructor). What only one back end
 // needs lives with it (platform/sdl/SdlState.h,
@@ -18,6 +19,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/ReplayDeck.h"
 
 struct _TTF_Font; // SDL_ttf's font
 
@@ -144,6 +147,11 @@ struct State {
     TextState text;
     std::vector<OpenFile> files;
     Mixer* mixer = nullptr;
+    // Every game recorded, and a replay played (ReplayDeck::instance()); put
+    // back for a fresh run by resetRun.
+    ReplayDeck replays;
+    // Settings::save named a file it could not write (once a program).
+    bool settingsUnwritableSaid = false;
 };
 
 State& state();

@@ -4,17 +4,6 @@
 
 namespace {
 
-struct Entry {
-    Menu::Where where;
-    std::function<std::string()> label;
-    std::function<void(Menu&)> action;
-};
-
-std::vector<Entry>& entries() {
-    static std::vector<Entry> list;
-    return list;
-}
-
 const char* const kActionLabels[Settings::kActions] = {"Run left", "Run right", "Jump", "Shoot",
                                                        "Door"};
 
@@ -63,12 +52,12 @@ std::string keyName(SDL_Scancode key) {
 
 void Menu::addEntry(Where where, const std::string& label,
                     const std::function<void(Menu&)>& action) {
-    entries().push_back({where, [label] { return label; }, action});
+    entries_.push_back({where, [label] { return label; }, action});
 }
 
 void Menu::addEntry(Where where, const std::function<std::string()>& label,
                     const std::function<void(Menu&)>& action) {
-    entries().push_back({where, label, action});
+    entries_.push_back({where, label, action});
 }
 
 void Menu::openList(const std::string& title, const std::vector<Item>& items) {
@@ -134,7 +123,7 @@ void Menu::rebuild() {
     case Page::Main:
         title_ = atTitle_ ? "Duskmarrow" : "Paused";
         items_.push_back({"Continue", "", -1, [this] { closeAll(), host_.close(); }, nullptr});
-        for (const Entry& entry : entries()) {
+        for (const Entry& entry : entries_) {
             if ((entry.where == Where::Title) != atTitle_) continue;
             const std::string label = entry.label();
             if (label.empty()) continue;

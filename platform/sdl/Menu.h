@@ -45,15 +45,15 @@ class Menu {
         std::function<void(int)> step; // Left or Right: -1 or +1
     };
 
-    // An entry added to the first page, before "Options": on the title only,
-    // or in the game only. Its action gets the menu, to close it or open a page.
+    // An entry added to this menu's first page, before "Options": on the
+    // title only, or in the game only. Its action gets the menu, to close it
+    // or open a page.
     enum class Where { Title, Game };
-    static void addEntry(Where where, const std::string& label,
-                         const std::function<void(Menu&)>& action);
+    void addEntry(Where where, const std::string& label, const std::function<void(Menu&)>& action);
     // The same with a label found each time the page is shown: "" leaves the
     // entry out.
-    static void addEntry(Where where, const std::function<std::string()>& label,
-                         const std::function<void(Menu&)>& action);
+    void addEntry(Where where, const std::function<std::string()>& label,
+                  const std::function<void(Menu&)>& action);
 
     // Opens a page of the caller's own items over the one shown (Back returns
     // to it), and says a line of words on the page shown.
@@ -90,6 +90,11 @@ class Menu {
 
   private:
     enum class Page { Main, ConfirmTitle, Options, Controls, List };
+    struct Entry {
+        Where where;
+        std::function<std::string()> label;
+        std::function<void(Menu&)> action;
+    };
     struct Open {
         Page page;
         int cursor;
@@ -102,6 +107,7 @@ class Menu {
 
     Host& host_;
     Settings& settings_;
+    std::vector<Entry> entries_;
     bool atTitle_ = false;
     std::vector<Open> pages_;
     std::vector<Item> items_;

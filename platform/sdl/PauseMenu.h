@@ -26,6 +26,8 @@ class PauseMenu : public Menu::Host {
     void applyToGame();
 
     bool isOpen() const { return menu_.isOpen(); }
+    // The menu itself, for other parts to add entries to.
+    Menu& menu() { return menu_; }
     void open(bool atTitle);
     // A key or pad button, while the game may or may not be paused. True when
     // it was the menu's: it then never reaches the game.

@@ -48,10 +48,7 @@ void showReplays(Menu& menu) {
 
 } // namespace
 
-void ReplayEntries::add() {
-    static bool added = false;
-    if (added) return;
-    added = true;
-    Menu::addEntry(Menu::Where::Title, continueLabel, continueGame);
-    Menu::addEntry(Menu::Where::Title, "Replays", showReplays);
+void ReplayEntries::add(Menu& menu) {
+    menu.addEntry(Menu::Where::Title, continueLabel, continueGame);
+    menu.addEntry(Menu::Where::Title, "Replays", showReplays);
 }

@@ -3,8 +3,10 @@
 // replays (date, segment reached, length), one of which plays when chosen.
 #pragma once
 
+class Menu;
+
 class ReplayEntries {
   public:
-    // Adds the entries to the menu, once.
-    static void add();
+    // Adds the entries to the menu.
+    static void add(Menu& menu);
 };

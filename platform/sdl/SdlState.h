@@ -20,8 +20,9 @@ struct SdlState {
     bool focused = true;
     KeyBindings bindings; // the player's keys, from the settings
     Gamepads pads;
-    PauseMenu menu;             // with the player's settings, read when the window opens
-    bool pausedByFocus = false; // paused because the window lost the focus
+    PauseMenu menu;                  // with the player's settings, read when the window opens
+    bool replayEntriesAdded = false; // the title's replay entries, added to the menu once
+    bool pausedByFocus = false;      // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode, and
     // whether it was read since messages were last pumped.
     bool latched[SDL_NUM_SCANCODES] = {};
@@ -34,7 +35,11 @@ struct SdlState {
     // whole, and that factor (0: none made).
     SDL_Texture* enlarged = nullptr;
     int enlargedFactor = 0;
-    // Frames run four times as fast so far (a replay watched with a key held).
+    // A replay watched with a key held runs this many frames for each one
+    // shown and waited for: 4 for a player, more for a test that watches a
+    // long replay in the window. Set before the window opens, kept across runs.
+    int fastFactor = 4;
+    // Frames run fast so far.
     int fastFrames = 0;
 };
 

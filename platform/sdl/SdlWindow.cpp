@@ -315,7 +315,10 @@ int platformInit() {
     platform::startServices();
     audioStartDevice();
     sdlState().menu.applyToGame();
-    ReplayEntries::add();
+    if (!sdlState().replayEntriesAdded) {
+        ReplayEntries::add(sdlState().menu.menu());
+        sdlState().replayEntriesAdded = true;
+    }
     // The clock is read once a frame, and every game is recorded and kept.
     platform::setFrameClock(true);
     ReplayDeck::instance().reset(true);
@@ -363,10 +366,11 @@ void presentFrame() {
     platform::textFrameDone();
     // A replay is watched four times as fast while a key is held: only every
     // fourth frame is shown and waited for.
-    FramePacer& pacer = *sdlState().pacer;
+    platform::SdlState& sdl = sdlState();
+    FramePacer& pacer = *sdl.pacer;
     const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
-    int& fastFrames = sdlState().fastFrames;
-    if (!fast || ++fastFrames % 4 == 0) pacer.frameDone();
+    int& fastFrames = sdl.fastFrames;
+    if (!fast || ++fastFrames % std::max(sdl.fastFactor, 1) == 0) pacer.frameDone();
     if (!fast && fastFrames != 0) {
         fastFrames = 0;
         pacer.restart();

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -61,6 +66,49 @@ void stop(pid_t& pid) {
     _exit(1);
 }
 
+// When a process started, in clock ticks since the machine booted (0 when
+// there is no such process): with its pid, it names the process for good.
+unsigned long long startTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the program's name (which may hold spaces) in brackets:
+    // the start time is the 20th of them.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    return std::strtoull(field.c_str(), nullptr, 10);
+}
+
+// The folders of test programs that no longer run (killed outright, so that
+// they could not remove their own) are removed. Each folder names its owner in
+// a file; a folder without one is left for a minute, as its owner may be just
+// writing it.
+void removeFoldersOfTheDead() {
+    DIR* tmp = opendir("/tmp");
+    if (tmp == nullptr) return;
+    std::vector<std::string> dead;
+    while (const dirent* entry = readdir(tmp)) {
+        const std::string folder = std::string("/tmp/") + entry->d_name;
+        if (std::string(entry->d_name).rfind("duskmarrow-desktop-", 0) != 0) continue;
+        std::ifstream owner(folder + "/owner");
+        long long pid = 0;
+        unsigned long long ticks = 0;
+        struct stat info {};
+        if (owner >> pid >> ticks) {
+            if (pid <= 0 || startTicks(static_cast<pid_t>(pid)) != ticks) dead.push_back(folder);
+        } else if (lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                   info.st_mtime + 60 < time(nullptr)) {
+            dead.push_back(folder);
+        }
+    }
+    closedir(tmp);
+    for (const std::string& folder : dead)
+        shell("rm -rf '" + folder + "'");
+}
+
 // Where the display server of this test program writes its messages.
 std::string serverLog() {
     return std::string(home) + "/xvfb.log";
@@ -96,12 +144,14 @@ class Environment : public ::testing::Environment {
         // (tests run side by side), and fresh for every test.
         // The tests' scratch folders are made in it too (TMPDIR), so that
         // nothing of a stopped test is left behind.
+        removeFoldersOfTheDead();
         std::snprintf(home, sizeof home, "/tmp/duskmarrow-desktop-XXXXXX");
         if (mkdtemp(home) == nullptr) {
             home[0] = 0;
             noDisplay("no folder for the settings could be made");
         }
         const std::string homeFolder = home;
+        std::ofstream(homeFolder + "/owner") << getpid() << " " << startTicks(getpid()) << "\n";
         setenv("TMPDIR", home, 1);
         for (const char* kind : {"config", "data", "state", "cache"}) {
             const std::string folder = homeFolder + "/" + kind;
@@ -175,10 +225,14 @@ std::string shell(const std::string& command, int* status) {
 }
 
 pid_t spawn(const std::string& command) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid > 0) children.push_back(pid);
     if (pid == 0) {
         setpgid(0, 0);
+        // It dies with this test program, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,7 +1,8 @@
 // A real X display for the tests of this folder: Xvfb (1600 x 1200), started
 // once for the test program and stopped at its end, and the openbox window
 // manager on it from the first test that asks for one. DISPLAY points at it
-// while the tests run.
+// while the tests run. Both die with the test program also when it is killed
+// outright, and the next test program removes the folder such a one left.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +26,9 @@ void useWindowManager();
 // alone) and sets *status to its exit status when given.
 std::string shell(const std::string& command, int* status = nullptr);
 
-// Starts a program (through the shell) in the background; returns its pid.
+// Starts a program (through the shell) in the background, in a process group
+// of its own; returns its pid. It is killed when this test program ends,
+// however that ends.
 pid_t spawn(const std::string& command);
 // Waits up to `seconds` for the program to end; its exit status, or -1 when it
 // is still running (it is then killed).

@@ -97,6 +97,15 @@ void hold(unsigned long window, const char* key, int milliseconds) {
     desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
 }
 
+// Holds a key (Space) in the window until the game is over: a replay is then
+// watched fast.
+void holdKeyUntilOver(unsigned long window, const std::atomic<bool>& over) {
+    desktop::shell("xdotool keydown --window " + std::to_string(window) + " space");
+    while (!over)
+        SDL_Delay(20);
+    desktop::shell("xdotool keyup --window " + std::to_string(window) + " space");
+}
+
 // Closes the window as a player does, through the window manager. A close the
 // window manager missed (a busy machine) is asked again, and at last SDL is
 // told of a quit from outside, so that the test never waits for ever.
@@ -123,6 +132,7 @@ class ReplayWindow : public ::testing::Test {
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }
     void TearDown() override {
+        platform::sdlState().fastFactor = 4;
         ReplayDeck::instance().setFrameWatcher(nullptr);
         unsetenv("XDG_DATA_HOME");
         desktop::shell("rm -rf '" + dir + "'");
@@ -170,8 +180,16 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
     std::map<uint64_t, std::vector<uint32_t>> played, watched;
     std::map<uint64_t, Moment> playedMoments, watchedMoments;
     int fewestBossPoints = 1 << 30, firstBossPoints = -1, fewestLives = 99;
+    // What the player (on the other thread) waits for, as the game's thread
+    // sees it: the frames of the game, the room's frame, and the last frame
+    // compared with no lives left.
+    std::atomic<int64_t> frames{0}, roomFrame{-1}, comparedWithNoLives{-1};
     ReplayDeck::instance().setFrameWatcher([&](bool playing, uint64_t frame) {
         noteWindow();
+        if (!playing) {
+            frames = static_cast<int64_t>(frame);
+            roomFrame = obj.currentStage != nullptr ? obj.currentStage->frame : -1;
+        }
         if (frame % kEvery != 0) return;
         (playing ? watched : played)[frame] = shownPicture();
         (playing ? watchedMoments : playedMoments)[frame] = now();
@@ -180,24 +198,34 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
             if (firstBossPoints < 0) firstBossPoints = points;
             if (points >= 0) fewestBossPoints = std::min(fewestBossPoints, points);
             fewestLives = std::min(fewestLives, obj.services.main->lives);
+            if (fewestLives == 0) comparedWithNoLives = static_cast<int64_t>(frame);
         }
     });
 
     runGame(
-        [](unsigned long window, std::atomic<bool>& over) {
-            SDL_Delay(1500);
+        [&](unsigned long window, std::atomic<bool>& over) {
+            const auto until = [&](const auto& done, int seconds) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+                while (!done() && !over && std::chrono::steady_clock::now() < end)
+                    SDL_Delay(10);
+                return done();
+            };
+            // The room shown for half a second.
+            until([&] { return roomFrame >= 30; }, 20);
             // Shots at the boss from where the wanderer stands...
-            for (int shot = 0; shot < 8 && !over; ++shot) {
-                desktop::press(window, "x");
-                SDL_Delay(150);
-            }
+            const std::string w = std::to_string(window);
+            desktop::shell("timeout 10 xdotool key --window " + w + " --delay 150 x x x x x x x x");
             // ...then straight into it, until the last life point is gone and the
             // room starts again with no lives left.
-            for (int tries = 0; tries < 6 && !over; ++tries) {
-                hold(window, "Right", 900);
-                hold(window, "Left", 300);
+            for (int tries = 0; tries < 6 && !over && comparedWithNoLives < 0; ++tries) {
+                desktop::shell("xdotool keydown --window " + w + " Right");
+                until([&] { return comparedWithNoLives >= 0; }, 1);
+                desktop::shell("xdotool keyup --window " + w + " Right");
+                if (comparedWithNoLives < 0) hold(window, "Left", 300);
             }
-            SDL_Delay(500);
+            // A few more frames of the room after that, then the window is closed.
+            const int64_t seen = frames;
+            until([&] { return frames >= seen + 2 * kEvery; }, 10);
             closeByWindowManager(window, over);
         },
         start);
@@ -217,7 +245,9 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
     std::printf("1c's game: %llu frames, %zu bytes\n",
                 static_cast<unsigned long long>(replay.frames()), bytes.size());
     ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
-    runGame([](unsigned long, std::atomic<bool>&) {});
+    // Watched four times as fast (a key held, as a player may): the replay's
+    // clock drives the game, not the machine's, so the pace changes nothing.
+    runGame(holdKeyUntilOver);
 
     ASSERT_GT(played.size(), 5u);
     int differing = 0;
@@ -260,13 +290,11 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
         bossFell = obj.currentStage->exitCode == 5 && obj.services.main->scene == SCENE_STAGE4B;
     });
     ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
-    // Watched four times as fast, a key held all the way.
-    runGame([](unsigned long window, std::atomic<bool>& over) {
-        desktop::shell("xdotool keydown --window " + std::to_string(window) + " space");
-        while (!over)
-            SDL_Delay(100);
-        desktop::shell("xdotool keyup --window " + std::to_string(window) + " space");
-    });
+    // Watched fast, a key held all the way: faster than a player's four times
+    // (which GameWindow.AReplayWatchedWithAKeyHeldShowsEveryFourthFrame checks),
+    // as fast as the machine runs it, showing every 32nd frame.
+    platform::sdlState().fastFactor = 32;
+    runGame(holdKeyUntilOver);
     EXPECT_TRUE(bossFell) << "ended in scene " << last.scene << " at frame " << last.stageFrame;
     EXPECT_EQ(last.lives, 3);
 }
@@ -371,10 +399,17 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
     start.scene = SCENE_STAGE2B;
     start.lives = 2;
     start.life = 3;
-    ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) { noteWindow(); });
+    // Closed once 2b has run for a second.
+    std::atomic<int> roomFrame{-1};
+    ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) {
+        noteWindow();
+        roomFrame = obj.currentStage != nullptr ? obj.currentStage->frame : -1;
+    });
     runGame(
-        [](unsigned long window, std::atomic<bool>& over) {
-            SDL_Delay(1500);
+        [&](unsigned long window, std::atomic<bool>& over) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (roomFrame < 60 && !over && std::chrono::steady_clock::now() < end)
+                SDL_Delay(10);
             closeByWindowManager(window, over);
         },
         start);

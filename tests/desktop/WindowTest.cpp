@@ -14,7 +14,10 @@
 #include <string>
 
 #include "Desktop.h"
+#include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
+#include "platform/ReplayFile.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 #include "support/Files.h"
@@ -292,6 +295,40 @@ TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
     std::printf("180 frames in %.3f s, %s, %lld not shown\n", seconds,
                 pacer.pacedByDisplay() ? "taken as paced by the display" : "on the timer",
                 static_cast<long long>(pacer.unshown() - unshown));
+}
+
+} // namespace
+
+namespace {
+
+// A replay watched with a key held (any but Escape) runs four times as fast:
+// only every fourth frame is shown and waited for. Let go, every frame is.
+TEST_F(GameWindow, AReplayWatchedWithAKeyHeldShowsEveryFourthFrame) {
+    ReplayFile replay;
+    replay.dataChecksum = ReplayDeck::dataChecksum();
+    replay.libraryRandom = platform::libraryRandomState();
+    replay.startScene = 2;
+    replay.startLives = 3;
+    replay.startLife = 3;
+    replay.addRefresh({});
+    replay.addFrame(16);
+    std::string error;
+    ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
+    ASSERT_TRUE(ReplayDeck::instance().playing());
+    FramePacer& pacer = *platform::sdlState().pacer;
+
+    const std::string key = "timeout 5 xdotool key";
+    desktop::shell(key + "down --window " + std::to_string(window) + " space");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, true));
+    int64_t updates = pacer.updates();
+    runFrames(40);
+    EXPECT_EQ(pacer.updates() - updates, 10) << "frames waited for with a key held";
+
+    desktop::shell(key + "up --window " + std::to_string(window) + " space");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, false));
+    updates = pacer.updates();
+    runFrames(12);
+    EXPECT_EQ(pacer.updates() - updates, 12) << "frames waited for with no key held";
 }
 
 } // namespace

@@ -28,18 +28,42 @@ def mono(path):
     return data.mean(axis=1).astype(np.float64)
 
 
-def locate(chunk, reference):
-    """Where in the reference the chunk matches best (cross-correlation)."""
+# The search for where a stretch lies is first made on both signals averaged
+# over blocks of this many samples (an eighth of the work for each of the
+# transforms, which dominate the time), then refined at the full rate.
+COARSE = 8
+
+
+def blocks(signal, size):
+    """The signal averaged over blocks of `size` samples."""
+    whole = len(signal) // size * size
+    return signal[:whole].reshape(-1, size).mean(axis=1)
+
+
+def scores(chunk, reference):
+    """For each place of the chunk in the reference, how alike they are
+    (cross-correlation normalised by the reference's energy under the chunk,
+    so that a loud passage does not win over the matching one)."""
     n = len(reference) + len(chunk)
     size = 1 << (n - 1).bit_length()
     spectrum = np.fft.rfft(reference, size) * np.conj(np.fft.rfft(chunk, size))
     correlation = np.fft.irfft(spectrum, size)[: len(reference) - len(chunk) + 1]
-    # Normalised by the reference's energy under the chunk, so that a loud
-    # passage does not win over the matching one.
     energy = np.cumsum(np.concatenate(([0.0], reference**2)))
     window = energy[len(chunk) :] - energy[: -len(chunk)]
-    score = correlation / np.sqrt(np.maximum(window, 1e-12))
-    return int(np.argmax(score))
+    return correlation / np.sqrt(np.maximum(window, 1e-12))
+
+
+def locate(chunk, reference):
+    """Where in the reference the chunk matches best."""
+    coarse = int(np.argmax(scores(blocks(chunk, COARSE), blocks(reference, COARSE)))) * COARSE
+    best, where = -np.inf, coarse
+    last = len(reference) - len(chunk)
+    for at in range(max(coarse - 2 * COARSE, 0), min(coarse + 2 * COARSE, last) + 1):
+        source = reference[at : at + len(chunk)]
+        score = np.dot(chunk, source) / np.sqrt(max(np.dot(source, source), 1e-12))
+        if score > best:
+            best, where = score, at
+    return where
 
 
 def main(argv):

@@ -164,13 +164,14 @@ TEST_F(MenuPages, ControlsAreReboundByPressingTheNewKeyOrButton) {
     EXPECT_EQ(settings.format(), Settings().format());
 }
 
-// Entries of other parts of the program: on the title only, or in the game only.
+// Entries of other parts of the program: on the title only, or in the game
+// only, and in the menu they were added to alone.
 TEST(MenuEntries, AddedEntriesShowWhereTheyBelongAndAct) {
     Host host;
     Settings settings;
     Menu menu(host, settings);
     int chosen = 0;
-    Menu::addEntry(Menu::Where::Title, "Extra", [&chosen](Menu& m) {
+    menu.addEntry(Menu::Where::Title, "Extra", [&chosen](Menu& m) {
         ++chosen;
         m.closeAll();
     });
@@ -181,6 +182,10 @@ TEST(MenuEntries, AddedEntriesShowWhereTheyBelongAndAct) {
     EXPECT_FALSE(menu.isOpen());
     menu.open(false);
     EXPECT_EQ(labels(menu)[1], "Options");
+
+    Menu other(host, settings);
+    other.open(true);
+    EXPECT_EQ(labels(other), (std::vector<std::string>{"Continue", "Options", "Quit"}));
 }
 
 } // namespace

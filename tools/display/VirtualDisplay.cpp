@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ bool VirtualDisplay::start(const std::string& screen, const std::string& log) {
     // The pipe reaches no other program (close on exec).
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
         pid_ = 0;
@@ -26,6 +28,11 @@ bool VirtualDisplay::start(const std::string& screen, const std::string& log) {
         return false;
     }
     if (pid_ == 0) {
+        // The server dies with the program that started it, also when that
+        // program is killed outright (a test stopped by CTest's time limit),
+        // so that no display is left behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         if (ready[1] == 3) {
             fcntl(3, F_SETFD, 0);
         } else {

@@ -15,7 +15,8 @@ class VirtualDisplay {
     ~VirtualDisplay() { stop(); }
 
     // Starts a server with one screen of `screen` ("1600x1200x24") and waits
-    // until it takes clients. What the server says goes to `log` ("" for
+    // until it takes clients. The server is killed when the thread that
+    // started it ends, however it ends. What the server says goes to `log` ("" for
     // nowhere). False when it did not come up; a second try may then succeed.
     bool start(const std::string& screen, const std::string& log);
     // Stops the server, if it runs.
