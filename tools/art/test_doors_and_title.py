@@ -11,6 +11,7 @@ wanderer's sprite. The runner is looked for in the usual build folders (or at
 $DUSKMARROW_HEADLESS).
 """
 
+import functools
 import json
 import os
 import shutil
@@ -19,6 +20,7 @@ import sys
 import tempfile
 import unittest
 
+import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -63,19 +65,25 @@ def contrast(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
+@functools.lru_cache(maxsize=None)
+def generated():
+    """(blocks, wanderer, title) as the generators draw them now; drawn once
+    for all the test classes that look at them."""
+    folder = tempfile.mkdtemp(prefix="doors-title-")
+    try:
+        gen_tiles.main(folder)
+        gen_player.main(folder)
+        blocks = Image.open(os.path.join(folder, "block.bmp")).convert("RGB")
+        wanderer = Image.open(os.path.join(folder, "chara_black.png")).convert("RGB")
+    finally:
+        shutil.rmtree(folder)
+    return blocks, wanderer, gen_scenes.title().image((0, 0, 0))
+
+
 class Generated(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="doors-title-")
-        gen_tiles.main(cls.folder)
-        gen_player.main(cls.folder)
-        cls.blocks = Image.open(os.path.join(cls.folder, "block.bmp")).convert("RGB")
-        cls.wanderer = Image.open(os.path.join(cls.folder, "chara_black.png")).convert("RGB")
-        cls.title = gen_scenes.title().image((0, 0, 0))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
+        cls.blocks, cls.wanderer, cls.title = generated()
 
 
 class DoorTiles(Generated):
@@ -108,14 +116,20 @@ class DoorTiles(Generated):
         # floor at any x where its box touches the door, in any frame, and
         # the door is drawn over it: at least 80 % of its pixels still show.
         frames = wanderer_frames(self.wanderer)
+        offsets = np.arange(-31, 64)
         for code in OPEN_DOORS:
-            px = tile(self.blocks, code).load()
+            # see_through[y, x]: the door's pixel there is the key colour
+            see_through = np.all(np.asarray(tile(self.blocks, code)) == KEY_MAGENTA, axis=2)
             worst = (1.0, -1, -1)
             for k, drawn in enumerate(frames):
-                for offset in range(-31, 64):
-                    seen = sum(1 for (x, y), _ in drawn
-                               if not 0 <= x + offset < 64 or px[(x + offset) % 32, y] == KEY_MAGENTA)
-                    worst = min(worst, (seen / len(drawn), k, offset))
+                xs = np.array([x for (x, _), _ in drawn])
+                ys = np.array([y for (_, y), _ in drawn])
+                # a pixel shows where it lies outside the door's two tiles or
+                # the door is see-through over it; a row per offset
+                at = xs[None, :] + offsets[:, None]
+                shown = (at < 0) | (at >= 64) | see_through[ys[None, :], at % 32]
+                for offset, seen in zip(offsets, shown.sum(axis=1)):
+                    worst = min(worst, (int(seen) / len(drawn), k, int(offset)))
             with self.subTest(code=code):
                 self.assertGreaterEqual(worst[0], 0.80, "frame %s at x offset %s" % worst[1:])
 
@@ -225,12 +239,18 @@ class WandererInTheDoorOfTheDuskWood(unittest.TestCase):
     def best_share(shot, frames, sx, sy):
         """The largest share of one wanderer frame's pixels found unchanged in
         the photo at (or a pixel beside) the wanderer's screen position."""
-        px = shot.load()
+        photo = np.asarray(shot)
         best = 0.0
         for drawn in frames:
+            xs = np.array([x for (x, _), _ in drawn])
+            ys = np.array([y for (_, y), _ in drawn])
+            colours = np.array([c for _, c in drawn], dtype=photo.dtype)
             for dx in (-1, 0, 1):
                 for dy in (-1, 0, 1):
-                    seen = sum(1 for (x, y), c in drawn if px[sx + dx + x, sy + dy + y] == c)
+                    px, py = sx + dx + xs, sy + dy + ys
+                    if px.min() < 0 or py.min() < 0 or px.max() >= shot.width or py.max() >= shot.height:
+                        raise IndexError("the wanderer lies partly off the photo")
+                    seen = int(np.sum(np.all(photo[py, px] == colours, axis=1)))
                     best = max(best, seen / len(drawn))
         return best
 

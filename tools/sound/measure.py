@@ -182,8 +182,19 @@ def spectrum_of(x, size):
     """The spectrum of each channel of x (frames, channels), zero-padded to size
     samples: (channels, size // 2 + 1).  Channels lie along the rows, so that
     each transform runs on contiguous memory, without the copies numpy makes
-    for a transform along the first axis."""
-    return np.fft.rfft(np.ascontiguousarray(x.T), size, axis=1)
+    for a transform along the first axis; the padding is made here, in the
+    same copy that turns the channels into rows."""
+    padded = np.zeros((x.shape[1], size))
+    padded[:, : len(x)] = x.T
+    return np.fft.rfft(padded, axis=1)
+
+
+def inverse(spectrum, size):
+    """irfft of each row of a (channels, size) array that holds a spectrum of
+    size // 2 + 1 bins and zeros after them.  numpy pads a shorter spectrum to
+    size bins (and reads only the first size // 2 + 1) in a copy of its own;
+    one of this length it takes as it is."""
+    return np.fft.irfft(spectrum, size, axis=1)
 
 
 def k_weighted(x, rate=RATE, spectrum=None):
@@ -197,7 +208,9 @@ def k_weighted(x, rate=RATE, spectrum=None):
     h = np.ones(len(z), dtype=complex)
     for b, a in k_filters(rate):
         h *= (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
-    return np.fft.irfft(spectrum * h, size, axis=1)[:, : len(x)].T
+    weighted = np.zeros((spectrum.shape[0], size), dtype=complex)
+    np.multiply(spectrum, h, out=weighted[:, : len(h)])
+    return inverse(weighted, size)[:, : len(x)].T
 
 
 def band_passed(x, low, high, rate=RATE):
@@ -215,11 +228,11 @@ def bands_passed(x, bands, rate=RATE, spectrum=None):
         spectrum = spectrum_of(x, size)
     # One buffer, zero but for the band being passed: the frequencies rise
     # along it, so each band is one run of bins.
-    passed = np.zeros_like(spectrum)
+    passed = np.zeros((spectrum.shape[0], size), dtype=complex)
     for low, high in bands:
         first, end = np.searchsorted(f, low), np.searchsorted(f, high)
         passed[:, first:end] = spectrum[:, first:end]
-        yield np.fft.irfft(passed, size, axis=1)[:, : len(x)].T
+        yield inverse(passed, size)[:, : len(x)].T
         passed[:, first:end] = 0
 
 
@@ -311,12 +324,26 @@ def measure(root=ROOT):
     jobs = [(os.path.join(root, "data", name), name, volume, loop_ms, curve[volume], tempo.get(name))
             for name, (volume, loop_ms) in catalogue.items()]
     longest_first = sorted(range(len(jobs)), key=lambda i: -os.path.getsize(jobs[i][0]))
-    with multiprocessing.get_context("fork").Pool(min(len(jobs), os.cpu_count() or 1)) as pool:
+    with multiprocessing.get_context("fork").Pool(min(len(jobs), os.cpu_count() or 1),
+                                                  initializer=_keep_freed_memory) as pool:
         measured = pool.map(_measure_one, [jobs[i] for i in longest_first], chunksize=1)
     rows = [None] * len(jobs)
     for i, row in zip(longest_first, measured):
         rows[i] = row
     return rows
+
+
+def _keep_freed_memory():
+    """Makes glibc's malloc keep freed memory for the next array instead of
+    handing it back.  A tune's transforms make and drop arrays of hundreds of
+    megabytes; given back, every new one is faulted in page by page again,
+    which cost more than the transforms themselves.  Elsewhere, nothing."""
+    try:
+        libc = ctypes.CDLL(None)
+        libc.mallopt(-4, 0)  # M_MMAP_MAX: no block of its own for a large array
+        libc.mallopt(-1, 2**31 - 1)  # M_TRIM_THRESHOLD: the heap is not trimmed
+    except (OSError, AttributeError):
+        pass
 
 
 def _measure_one(job):

@@ -43,6 +43,7 @@ toolchain="$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platfo
 [ -f "$toolchain" ] || toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); else launcher=(); fi
 cmake -S platform/web -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_UNITY_BUILD=ON \
   "-DWEB_LIBRARIES=$libs" "-DWEB_DATA=$root/$staged" "${launcher[@]}" >/dev/null
 cmake --build "$tree" -j2
 
