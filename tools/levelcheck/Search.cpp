@@ -57,11 +57,15 @@ class KeySet {
   private:
     // Every bit of the key moves the slot: keys that differ only in their
     // high bits (timers, flags) would otherwise pile up in one run of slots.
+    // The lowest four bits (the column of the position grid within 16 steps)
+    // pick the slot within a run of 16 that the others choose: the states a
+    // step leads to lie side by side, so their lookups share cache lines.
     static size_t slotOf(unsigned long long key) {
-        key ^= key >> 33;
-        key *= 0xFF51AFD7ED558CCDULL;
-        key ^= key >> 33;
-        return static_cast<size_t>(key);
+        unsigned long long rest = key >> 4;
+        rest ^= rest >> 33;
+        rest *= 0xFF51AFD7ED558CCDULL;
+        rest ^= rest >> 33;
+        return static_cast<size_t>(rest << 4 | (key & 15));
     }
     void allocate(size_t slots) {
         std::free(slots_);
