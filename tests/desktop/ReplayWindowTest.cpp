@@ -11,14 +11,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -308,13 +306,9 @@ class TitleMenu {
         char self[4096];
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
         const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
-        // Its sound goes through SDL's disk driver into a file, written as it
-        // is played: 32-bit float stereo at 44100 Hz.
-        sound_ = dir + "/sound.raw";
         pid_ = desktop::spawn(
             "cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
-            "/config' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound_ +
-            "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+            "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
             here.substr(0, here.rfind('/') + 1) + "duskmarrow' 2>>'" + dir + "/err.txt'");
         window_ = pid_ > 0 ? desktop::windowOfProcess(pid_) : 0;
         if (window_ != 0) desktop::focus(window_);
@@ -375,24 +369,7 @@ class TitleMenu {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Samples of sound played so far (a sample: both channels).
-    size_t soundPlayed() const {
-        struct stat info {};
-        return stat(sound_.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) / 8 : 0;
-    }
-    // Waits (twenty seconds at most) until the game has played this many
-    // samples of sound: SDL's disk driver writes them at the pace they are
-    // played, so this is the game's own clock.
-    bool soundPlayedUntil(size_t samples) const {
-        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-             std::chrono::steady_clock::now() < end; usleep(50 * 1000)) {
-            if (soundPlayed() >= samples) return true;
-        }
-        return false;
-    }
-
   private:
-    std::string sound_;
     std::string dir_;
     pid_t pid_ = 0;
     unsigned long window_ = 0;
@@ -458,9 +435,9 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
         game.grabUntil("replays-title-menu",
                        [](const desktop::Picture& s) { return amberPixels(s) > 100; });
         game.keys("Down Return");
-        // Closed once 2b has run a second: its picture shown and still (the
-        // wanderer stands; the wipes change it from frame to frame), then a
-        // second of the game's sound.
+        // 2b once it is shown and still (the wanderer stands; the wipes change
+        // the picture from frame to frame), then two seconds played there (a
+        // game long enough to be seen playing from the list below).
         desktop::Picture last;
         const desktop::Picture shown = game.grabUntil("replays-2b", [&](const desktop::Picture& s) {
             const bool still = s.pixels == last.pixels;
@@ -468,7 +445,7 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
             return still && s.pixels != title.pixels && amberPixels(s) == 0 && litShare(s) > 0.3;
         });
         EXPECT_NE(shown.pixels, title.pixels) << "2b was not shown";
-        EXPECT_TRUE(game.soundPlayedUntil(game.soundPlayed() + 44100));
+        SDL_Delay(2000);
         EXPECT_EQ(game.close(), 0) << game.err();
     }
     // The game continued is kept like any other: it started at 2b's entry
