@@ -113,6 +113,21 @@ uint32_t pixel(int x, int y) {
     return value & 0xFFFFFF;
 }
 
+std::vector<uint32_t> picture() {
+    std::vector<uint32_t> pixels;
+    SDL_Surface* copy = copyBackBuffer();
+    if (copy == nullptr) return pixels;
+    pixels.reserve(static_cast<size_t>(copy->w) * copy->h);
+    for (int y = 0; y < copy->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(copy->pixels) +
+                                                            static_cast<size_t>(y) * copy->pitch);
+        for (int x = 0; x < copy->w; ++x)
+            pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(copy);
+    return pixels;
+}
+
 bool saveShot(const std::string& pngPath) {
     SDL_Surface* copy = copyBackBuffer();
     if (copy == nullptr) return false;

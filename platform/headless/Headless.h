@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -43,8 +44,10 @@ void setDrawing(bool on);
 void setFrameHook(std::function<void(int presentedFrames)> hook);
 int presentedFrames();
 
-// The back buffer: 0xRRGGBB of one pixel, and a PNG of the whole picture.
+// The back buffer: 0xRRGGBB of one pixel, of the whole picture (row by row,
+// empty when there is none), and a PNG of it.
 uint32_t pixel(int x, int y);
+std::vector<uint32_t> picture();
 bool saveShot(const std::string& pngPath);
 
 } // namespace headless

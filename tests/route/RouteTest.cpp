@@ -294,21 +294,14 @@ class RoutePlay {
     // The ending shows the ending picture whole: drawing that picture again
     // over the back buffer changes no pixel.
     void checkEndingPicture() {
-        std::vector<uint32_t> shown;
-        std::set<uint32_t> colours;
-        for (int y = 0; y < 480; y += 8) {
-            for (int x = 0; x < 640; x += 8) {
-                shown.push_back(headless::pixel(x, y));
-                colours.insert(shown.back());
-            }
-        }
+        const std::vector<uint32_t> shown = headless::picture();
+        const std::set<uint32_t> colours(shown.begin(), shown.end());
         drawImage(0, 0, obj.services.graphic->clear, 0);
-        size_t i = 0;
+        const std::vector<uint32_t> again = headless::picture();
+        ASSERT_EQ(again.size(), shown.size());
         int differing = 0;
-        for (int y = 0; y < 480; y += 8) {
-            for (int x = 0; x < 640; x += 8)
-                differing += headless::pixel(x, y) != shown[i++];
-        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            differing += again[i] != shown[i];
         EXPECT_EQ(differing, 0);
         EXPECT_GT(colours.size(), 16u) << "the ending picture is more than a plain screen";
         EXPECT_TRUE(obj.objectRegistry.empty());

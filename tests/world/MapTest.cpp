@@ -2,7 +2,6 @@
 // block breaking, drawing only what is on screen, and coordinates far beyond
 // the grid.
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,16 +128,10 @@ TEST_F(MapTest, BreakingTurnsCode2CellsEmptyWithOneExplosionEach) {
 // fractions of a pixel, where positions are truncated toward zero), gives the
 // same picture as drawing every cell.
 TEST_F(MapTest, DrawingOnlyCellsOnScreenChangesNoPixel) {
-    const std::string shot = "/tmp/duskmarrow-map-draw-" + std::to_string(getpid());
-    const auto picture = [&](const char* name, const std::function<void()>& draw) {
+    const auto picture = [&](const std::function<void()>& draw) {
         drawBox(0, 0, 640, 480, makeColor(255, 0, 255), 1);
         draw();
-        const std::string path = shot + name + ".png";
-        EXPECT_TRUE(headless::saveShot(path));
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::remove(path.c_str());
-        return bytes;
+        return headless::picture();
     };
     const Graphic& graphic = *obj.services.graphic;
     for (const char* segment :
@@ -166,8 +159,8 @@ TEST_F(MapTest, DrawingOnlyCellsOnScreenChangesNoPixel) {
                 SCOPED_TRACE(testing::Message() << "view " << xs[i] << ", " << y);
                 stage->viewX = xs[i];
                 stage->viewY = y;
-                const std::string seen = picture("seen", [&] { map.draw(); });
-                const std::string every = picture("every", [&] {
+                const std::vector<uint32_t> seen = picture([&] { map.draw(); });
+                const std::vector<uint32_t> every = picture([&] {
                     for (int r = 0; r < rows; ++r) {
                         for (int c = 0; c < columns; ++c) {
                             const int t = map.tiles[c][r];
