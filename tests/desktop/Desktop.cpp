@@ -336,6 +336,13 @@ std::string shotFolder() {
     return root + "/out/desktop";
 }
 
+int amberPixels(const Picture& shot) {
+    int count = 0;
+    for (const uint32_t p : shot.pixels)
+        count += p == 0xFFB038 ? 1 : 0;
+    return count;
+}
+
 Picture grab(unsigned long window, const std::string& shotName) {
     Picture picture;
     const std::string path = shotFolder() + "/" + shotName + ".png";

@@ -55,6 +55,8 @@ struct Picture {
     std::vector<uint32_t> pixels; // 0xRRGGBB, row by row
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+// Pixels in the amber the pause menu shows its chosen line in.
+int amberPixels(const Picture& shot);
 // Grabs the window's contents; also keeps them as a PNG under out/desktop/
 // (named after `name`) for a person to look at.
 Picture grab(unsigned long window, const std::string& name);

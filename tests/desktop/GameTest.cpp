@@ -155,8 +155,7 @@ TEST_F(Game, EscapeOpensTheMenuOverADimmedPicture) {
 
     desktop::press(window, "Escape");
     const desktop::Picture paused = grabUntil("paused", [&](const desktop::Picture& shot) {
-        return brightness(shot, 0, 0, w, h / 4) < titleTop * 0.6 &&
-               amberInTheMiddle(shot) > 100;
+        return brightness(shot, 0, 0, w, h / 4) < titleTop * 0.6 && amberInTheMiddle(shot) > 100;
     });
     ASSERT_EQ(paused.width, w);
     // Dimmed above the menu (which starts below the top quarter), its chosen

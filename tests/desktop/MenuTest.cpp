@@ -31,19 +31,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr char kTune[] = "data/BGM(action_stage-rock).ogg"; // 1a's tune
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string builtProgram(const std::string& name) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
+using desktop::amberPixels;
+using testfiles::builtProgram;
+using testfiles::readFile;
 
 std::string here() {
     char path[4096];
@@ -105,14 +95,6 @@ bool recordedUntil(const std::string& recording, double seconds) {
         usleep(50 * 1000);
     }
     return true;
-}
-
-// Pixels of the amber the menu shows its chosen line in.
-int amberPixels(const desktop::Picture& shot) {
-    int count = 0;
-    for (const uint32_t p : shot.pixels)
-        count += p == 0xFFB038 ? 1 : 0;
-    return count;
 }
 
 // "" when the grab shows the 640 x 480 picture enlarged by a whole number,

@@ -154,7 +154,7 @@ class ReplayWindow : public ::testing::Test {
             if (window != 0) desktop::focus(window);
             if (window != 0) player(window, over);
         });
-        delete new Game(start);
+        delete new ::Game(start);
         over = true;
         keys.join();
     }
@@ -266,10 +266,7 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
 
 TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
     // The route's keys kept as a replay by the runner beside this program.
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
-    const std::string runner = here.substr(0, here.rfind('/') + 1) + "duskmarrow-headless";
+    const std::string runner = testfiles::builtProgram("duskmarrow-headless");
     int status = -1;
     desktop::shell("env SDL_AUDIODRIVER=dummy '" + runner + "' --route tests/route --record '" +
                        dir + "/route.dmreplay' 2>&1",
@@ -303,13 +300,10 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
 class TitleMenu {
   public:
     explicit TitleMenu(const std::string& dir) : dir_(dir) {
-        char self[4096];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        const std::string here(self, length > 0 ? static_cast<size_t>(length) : 0);
-        pid_ = desktop::spawn(
-            "cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
-            "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
-            here.substr(0, here.rfind('/') + 1) + "duskmarrow' 2>>'" + dir + "/err.txt'");
+        pid_ = desktop::spawn("cd '" + dir + "' && exec env XDG_DATA_HOME='" + dir +
+                              "' XDG_CONFIG_HOME='" + dir +
+                              "/config' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+                              testfiles::builtProgram("duskmarrow") + "' 2>>'" + dir + "/err.txt'");
         window_ = pid_ > 0 ? desktop::windowOfProcess(pid_) : 0;
         if (window_ != 0) desktop::focus(window_);
     }
@@ -375,13 +369,7 @@ class TitleMenu {
     unsigned long window_ = 0;
 };
 
-// The menu's own colour for the choice under the cursor.
-int amberPixels(const desktop::Picture& shot) {
-    int count = 0;
-    for (const uint32_t p : shot.pixels)
-        count += p == 0xFFB038 ? 1 : 0;
-    return count;
-}
+using desktop::amberPixels;
 
 ReplayFile newestKept() {
     ReplayFile replay;

@@ -33,6 +33,15 @@ cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DDUSKMARROW_TESTS=OFF -DCMAKE_
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
 cmake --build "$tree" -j"$(nproc)" --target duskmarrow
 
+# A package newer than the program and every file it is made from is already
+# made (the test command makes it before its test asks for it again).
+deb="$out/duskmarrow_${version}_amd64.deb"
+if [ -f "$deb" ] && [ -z "$(find "$tree/duskmarrow" data dist tools/deb CMakeLists.txt \
+                            -newer "$deb" -print -quit)" ]; then
+  echo "$deb"
+  exit 0
+fi
+
 stage="$tree/stage"
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$tree" >/dev/null
@@ -86,6 +95,6 @@ Description: side-scrolling action game at the end of the day
  the picture scales to any window or to the full screen.
 CONTROL
 
-deb="$out/duskmarrow_${version}_amd64.deb"
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb.tmp" >/dev/null
+mv "$deb.tmp" "$deb"
 echo "$deb"
