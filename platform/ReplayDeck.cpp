@@ -10,7 +10,7 @@
 #include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
-#include "platform/SaveFolder.h"
+#include "platform/PlayerFiles.h"
 #include "platform/State.h"
 
 #ifndef DUSKMARROW_VERSION
@@ -179,13 +179,13 @@ bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& e
 std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
     std::vector<Kept> list;
     const uint64_t checksum = dataChecksum();
-    const std::vector<std::string> files = SaveFolder::replayFiles();
+    const std::vector<std::string> files = PlayerFiles::replayFiles();
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         Kept kept;
         kept.path = *file;
         std::string bytes;
         ReplayFile replay;
-        if (!SaveFolder::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+        if (!PlayerFiles::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
             if (kept.reason.empty()) kept.reason = "cannot be read";
             // The name still tells when.
             const std::string name = file->substr(file->rfind('/') + 1);
@@ -219,7 +219,7 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
 bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
-    if (!SaveFolder::readWhole(path, bytes)) {
+    if (!PlayerFiles::readWhole(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }
@@ -237,7 +237,7 @@ bool ReplayDeck::continueGame() {
 
 bool ReplayDeck::readContinue(Start& start) {
     std::string text;
-    if (!SaveFolder::readWhole(SaveFolder::continueFile(), text)) return false;
+    if (!PlayerFiles::readWhole(PlayerFiles::continueFile(), text)) return false;
     std::istringstream in(text);
     std::string word;
     Start read;
@@ -247,7 +247,7 @@ bool ReplayDeck::readContinue(Start& start) {
         bool& said = instance().warnedDamagedContinue_;
         if (!said)
             std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
-                         SaveFolder::continueFile().c_str());
+                         PlayerFiles::continueFile().c_str());
         said = true;
         return false;
     }
@@ -376,16 +376,16 @@ void ReplayDeck::stopPlaying() {
 }
 
 void ReplayDeck::keepReplay() {
-    const std::string folder = SaveFolder::replays();
+    const std::string folder = PlayerFiles::replays();
     std::string error;
-    if (SaveFolder::makeFolders(folder, error)) {
+    if (PlayerFiles::makeFolders(folder, error)) {
         std::string path = folder + "/" + fileName(replay_);
         // Two games ended in the same second keep both.
         for (int n = 2; std::ifstream(path).good(); ++n)
             path = folder + "/" + fileName(replay_).insert(19, "-" + std::to_string(n));
-        if (SaveFolder::writeWhole(path, replay_.encode(), error)) {
+        if (PlayerFiles::writeWhole(path, replay_.encode(), error)) {
             lastKept_ = path;
-            SaveFolder::keepNewest(kReplaysKept);
+            PlayerFiles::keepNewest(kReplaysKept);
             return;
         }
     }
@@ -396,19 +396,19 @@ void ReplayDeck::keepReplay() {
 }
 
 void ReplayDeck::keepContinue(bool clear) {
-    const std::string path = SaveFolder::continueFile();
+    const std::string path = PlayerFiles::continueFile();
     if (path.empty()) return;
     if (clear) {
         std::remove(path.c_str());
         return;
     }
     std::string error;
-    const std::string folder = SaveFolder::root();
+    const std::string folder = PlayerFiles::dataFolder();
     const std::string text = "continue " + std::to_string(entry_.scene) + " " +
                              std::to_string(entry_.lives) + " " + std::to_string(entry_.life) +
                              "\n";
-    if (inStage_ && SaveFolder::makeFolders(folder, error) &&
-        SaveFolder::writeWhole(path, text, error))
+    if (inStage_ && PlayerFiles::makeFolders(folder, error) &&
+        PlayerFiles::writeWhole(path, text, error))
         return;
     if (inStage_ && !warnedContinue_) {
         std::fprintf(stderr, "duskmarrow: the game to continue will not be kept (%s)\n",
