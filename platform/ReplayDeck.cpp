@@ -134,6 +134,13 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         replay_.reachedScene = scene;
         entry_ = {scene, lives, life};
         inStage_ = true;
+        // The game so far and the segment to continue from are kept at every
+        // segment's entry too, so that a game cut off without warning (a page
+        // reloaded, a crash) loses at most the segment it was in.
+        if (mode_ == RECORDING && keep_) {
+            keepReplay();
+            keepContinue(false);
+        }
         return;
     }
     if (mode_ == RECORDING) {
@@ -290,6 +297,7 @@ std::string ReplayDeck::fileName(const ReplayFile& replay) {
 
 void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_ = ReplayFile();
+    keptSoFar_.clear();
     replay_.gameVersion = DUSKMARROW_VERSION;
     replay_.dataChecksum = dataChecksum();
     replay_.date = static_cast<int64_t>(std::time(nullptr));
@@ -345,11 +353,15 @@ void ReplayDeck::keepReplay() {
     std::string error;
     if (PlayerFiles::makeFolders(folder, error)) {
         std::string path = folder + "/" + fileName(replay_);
-        // Two games ended in the same second keep both.
-        for (int n = 2; std::ifstream(path).good(); ++n)
+        // Two games started in the same second keep both; this game's own
+        // file so far is written over.
+        for (int n = 2; path != keptSoFar_ && std::ifstream(path).good(); ++n)
             path = folder + "/" + fileName(replay_).insert(19, "-" + std::to_string(n));
         if (PlayerFiles::writeWhole(path, replay_.encode(), error)) {
-            lastKept_ = path;
+            // Named by the segment reached, so the file kept at the last
+            // segment's entry gives way to this one.
+            if (!keptSoFar_.empty() && keptSoFar_ != path) PlayerFiles::remove(keptSoFar_);
+            keptSoFar_ = lastKept_ = path;
             PlayerFiles::keepNewest(kReplaysKept);
             return;
         }
@@ -364,7 +376,7 @@ void ReplayDeck::keepContinue(bool clear) {
     const std::string path = PlayerFiles::continueFile();
     if (path.empty()) return;
     if (clear) {
-        std::remove(path.c_str());
+        PlayerFiles::remove(path);
         return;
     }
     std::string error;
