@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "platform/ReplayDeck.h"
+
 // The page's side of these lives in platform/web/page/page.js (Module.page).
 
 // Also counts the time the game ran since the last wait (its update and its
@@ -30,6 +34,10 @@ EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 
 EM_JS(void, pageShowProblem, (const char* what), {
     if (Module.page) Module.page.showProblem(UTF8ToString(what));
+});
+
+EM_JS(void, pageSay, (const char* line), {
+    if (Module.page) Module.page.say(UTF8ToString(line));
 });
 
 EM_JS(void, pageEnded, (), {
@@ -71,3 +79,14 @@ void ended() {
 }
 
 } // namespace webpage
+
+// What the page calls in the game (its replay list, a file chosen or dropped).
+
+// Plays the replay file at `path` in the game's files, the title following it;
+// a replay the game cannot play is named on the page in one line.
+extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_play_replay(const char* path) {
+    std::string error;
+    if (ReplayDeck::instance().playKept(path, error)) return 1;
+    pageSay(("This replay cannot be played: " + error + ".").c_str());
+    return 0;
+}
