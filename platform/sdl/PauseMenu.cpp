@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/Internal.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowBackEnd.h"
 
 namespace {
 
@@ -33,8 +35,16 @@ constexpr int kTitleSize = 24;
 constexpr int kItemSize = 18;
 constexpr int kMessageSize = 14;
 constexpr int kRow = 30;
+// The first line's top below the panel's, and how far above a line's text a
+// tap still counts for it.
+constexpr int kRowsTop = 64;
+constexpr int kRowSlack = 4;
 constexpr int kValueColumn = 200;
 constexpr int kSecondColumn = 310;
+
+int panelHeight(int rows) {
+    return kRowsTop + rows * kRow + 44;
+}
 
 void fill(SDL_Renderer* renderer, SDL_Color colour, int x, int y, int w, int h) {
     SDL_SetRenderDrawBlendMode(renderer,
@@ -125,6 +135,8 @@ void PauseMenu::applyToGame() {
     sdl.bindings = KeyBindings(settings_.keys);
     sdl.pads.setButtons(settings_.buttons);
     setSoundBuses(Settings::stepGain(settings_.music), Settings::stepGain(settings_.effects));
+    platform::applyPace(settings_.speed);
+    window::settingsApplied(settings_);
 }
 
 void PauseMenu::open(bool atTitle) {
@@ -201,6 +213,7 @@ void PauseMenu::close() {
     for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
         sdl.swallowed[k] = held[k] != 0;
     sdl.pads.swallowHeld();
+    std::copy(std::begin(sdl.touchHeld), std::end(sdl.touchHeld), std::begin(sdl.touchSwallowed));
     save();
     platform::setPausedByPlayer(false);
 }
@@ -279,14 +292,36 @@ void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int si
     SDL_FreeSurface(surface);
 }
 
+bool PauseMenu::takesPointer(int x, int y) {
+    if (!menu_.isOpen()) return false;
+    const SDL_Rect& area = shownIn_;
+    if (area.w <= 0 || area.h <= 0) return true;
+    // Where the tap fell in the game's 640 x 480 pixels.
+    const double gx = (x - area.x) * 480.0 / area.h;
+    const double gy = (y - area.y) * 480.0 / area.h;
+    const int rows = static_cast<int>(menu_.items().size());
+    const int left = (640 - kPanelWidth) / 2;
+    const int top = (480 - panelHeight(rows)) / 2;
+    if (gx < left || gx >= left + kPanelWidth) return true;
+    const int line = static_cast<int>(std::floor((gy - top - kRowsTop + kRowSlack) / kRow));
+    if (line < 0 || line >= rows) return true;
+    // On a line with a value to step, the value's left half steps down and
+    // its right half up.
+    const double valueLeft = left + kValueColumn;
+    const double valueMiddle = (valueLeft + left + kPanelWidth) / 2;
+    menu_.tap(line, gx < valueLeft ? 0 : gx < valueMiddle ? -1 : +1);
+    return true;
+}
+
 void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     if (!menu_.isOpen()) return;
+    shownIn_ = area;
     // One game pixel is this many window pixels.
     const double scale = area.h / 480.0;
     const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
     const std::vector<Menu::Item>& items = menu_.items();
     const int rows = static_cast<int>(items.size());
-    const int height = 64 + rows * kRow + 44;
+    const int height = panelHeight(rows);
     const int left = (640 - kPanelWidth) / 2;
     const int top = (480 - height) / 2;
     const int x = area.x + px(left), y = area.y + px(top);
@@ -310,7 +345,7 @@ void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     const int valueLeft = x + px(kValueColumn);
     for (int i = 0; i < rows; ++i) {
         const Menu::Item& item = items[static_cast<size_t>(i)];
-        const int rowTop = y + px(64 + i * kRow);
+        const int rowTop = y + px(kRowsTop + i * kRow);
         const bool chosen = i == menu_.cursor();
         if (chosen) {
             // The scarf's red mark: a small arrow head before the line.
@@ -343,7 +378,7 @@ void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
             ? (menu_.waitingForControl() ? "" : "Arrows move, Z chooses, X goes back")
             : menu_.message();
     drawLine(renderer, hint, px(kMessageSize), menu_.message().empty() ? kMuted : kAmber, x,
-             y + px(64 + rows * kRow + 12), true, w);
+             y + px(kRowsTop + rows * kRow + 12), true, w);
 }
 
 namespace platform {

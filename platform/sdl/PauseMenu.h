@@ -33,6 +33,10 @@ class PauseMenu : public Menu::Host {
     // it was the menu's: it then never reaches the game.
     bool takesKey(SDL_Scancode key);
     bool takesButton(int button);
+    // A tap or click at a place in the window's pixels, while the menu may
+    // or may not be open: true when it was the menu's (it then chooses the
+    // line under it).
+    bool takesPointer(int x, int y);
     // A key held down repeats the arrows in the menu.
     void takesRepeat(SDL_Scancode key);
     // F11 or Alt+Enter switched the window.
@@ -62,6 +66,8 @@ class PauseMenu : public Menu::Host {
 
     Settings settings_;
     Menu menu_;
+    // Where the menu was last shown, in the window's pixels.
+    SDL_Rect shownIn_{0, 0, 0, 0};
     TTF_Font* font_ = nullptr;
     int fontPixels_ = 0;
 };
