@@ -10,7 +10,7 @@
 #include "platform/FramePacer.h"
 #include "platform/KeyBindings.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ struct SdlState {
     bool focused = true;
     KeyBindings bindings; // the player's keys, from the settings
     Gamepads pads;
-    PauseMenu menu;                  // with the player's settings, read when the window opens
+    MenuHost menu;                   // with the player's settings, read when the window opens
     bool replayEntriesAdded = false; // the title's replay entries, added to the menu once
     bool pausedByFocus = false;      // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode, and

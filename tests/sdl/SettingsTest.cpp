@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 #include "support/Files.h"
 
 namespace {
@@ -237,13 +237,13 @@ TEST_F(SettingsFolder, ADamagedLineIsNamedOnceAndTheRestIsKept) {
 TEST_F(SettingsFolder, AnOldKeysFileIsCarriedOver) {
     mkdir((config + "/duskmarrow").c_str(), 0755);
     std::ofstream(config + "/duskmarrow/keys.conf") << "jump = Space\nshoot = C\n";
-    PauseMenu menu;
+    MenuHost menu;
     menu.load();
     EXPECT_EQ(menu.settings().keys[Settings::Jump], SDL_SCANCODE_SPACE);
     EXPECT_EQ(menu.settings().keys[Settings::Shoot], SDL_SCANCODE_C);
     ASSERT_TRUE(menu.settings().save());
     std::ofstream(config + "/duskmarrow/keys.conf") << "jump = J\n";
-    PauseMenu again;
+    MenuHost again;
     again.load();
     EXPECT_EQ(again.settings().keys[Settings::Jump], SDL_SCANCODE_SPACE);
 }

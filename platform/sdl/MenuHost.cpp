@@ -1,4 +1,4 @@
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,13 +113,13 @@ bool commandOfButton(int button, Menu::Command* command) {
 
 } // namespace
 
-PauseMenu::PauseMenu() : menu_(*this, settings_) {}
+MenuHost::MenuHost() : menu_(*this, settings_) {}
 
-PauseMenu::~PauseMenu() {
+MenuHost::~MenuHost() {
     dropFonts();
 }
 
-void PauseMenu::load() {
+void MenuHost::load() {
     bool found = false;
     settings_ = Settings::load(&found);
     if (!found) {
@@ -130,7 +130,7 @@ void PauseMenu::load() {
     }
 }
 
-void PauseMenu::applyToGame() {
+void MenuHost::applyToGame() {
     platform::SdlState& sdl = platform::sdlState();
     sdl.bindings = KeyBindings(settings_.keys);
     sdl.pads.setButtons(settings_.buttons);
@@ -139,12 +139,12 @@ void PauseMenu::applyToGame() {
     window::settingsApplied(settings_);
 }
 
-void PauseMenu::open(bool atTitle) {
+void MenuHost::open(bool atTitle) {
     platform::setPausedByPlayer(true);
     menu_.open(atTitle);
 }
 
-bool PauseMenu::takesKey(SDL_Scancode key) {
+bool MenuHost::takesKey(SDL_Scancode key) {
     if (!menu_.isOpen()) {
         if (key != SDL_SCANCODE_ESCAPE) return false;
         open(platform::state().atTitle);
@@ -156,14 +156,14 @@ bool PauseMenu::takesKey(SDL_Scancode key) {
     return true;
 }
 
-void PauseMenu::takesRepeat(SDL_Scancode key) {
+void MenuHost::takesRepeat(SDL_Scancode key) {
     Menu::Command command;
     if (menu_.isOpen() && !menu_.waitingForControl() && commandOfKey(key, &command) &&
         command != Menu::Command::Choose && command != Menu::Command::Back)
         menu_.command(command);
 }
 
-bool PauseMenu::takesButton(int button) {
+bool MenuHost::takesButton(int button) {
     if (!menu_.isOpen()) {
         if (button != SDL_CONTROLLER_BUTTON_BACK) return false;
         open(platform::state().atTitle);
@@ -175,12 +175,12 @@ bool PauseMenu::takesButton(int button) {
     return true;
 }
 
-void PauseMenu::fullscreenChanged(bool fullscreen) {
+void MenuHost::fullscreenChanged(bool fullscreen) {
     settings_.fullscreen = fullscreen;
     if (menu_.isOpen()) menu_.refresh();
 }
 
-void PauseMenu::apply(const Settings& settings) {
+void MenuHost::apply(const Settings& settings) {
     platform::SdlState& sdl = platform::sdlState();
     if (&settings != &settings_) settings_ = settings;
     applyToGame();
@@ -199,12 +199,12 @@ void PauseMenu::apply(const Settings& settings) {
     }
 }
 
-void PauseMenu::preview(bool music) {
+void MenuHost::preview(bool music) {
     // The bright chime of the game's own sounds, at the bus's new level.
     previewSound("OK.mp3", music);
 }
 
-void PauseMenu::close() {
+void MenuHost::close() {
     platform::SdlState& sdl = platform::sdlState();
     // The key or button that closed the menu is not a press in the game.
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
@@ -218,16 +218,16 @@ void PauseMenu::close() {
     platform::setPausedByPlayer(false);
 }
 
-void PauseMenu::backToTitle() {
+void MenuHost::backToTitle() {
     platform::state().titleAsked = true;
     platform::state().closed = true;
 }
 
-void PauseMenu::quit() {
+void MenuHost::quit() {
     platform::state().closed = true;
 }
 
-void PauseMenu::save() {
+void MenuHost::save() {
     platform::SdlState& sdl = platform::sdlState();
     if (sdl.window != nullptr) {
         const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -249,13 +249,13 @@ void PauseMenu::save() {
     settings_.save();
 }
 
-void PauseMenu::end() {
+void MenuHost::end() {
     save();
     menu_.closeAll();
     dropFonts();
 }
 
-TTF_Font* PauseMenu::font(int pixels) {
+TTF_Font* MenuHost::font(int pixels) {
     if (font_ != nullptr && fontPixels_ == pixels) return font_;
     dropFonts();
     if (!TTF_WasInit()) return nullptr;
@@ -267,14 +267,14 @@ TTF_Font* PauseMenu::font(int pixels) {
     return font_;
 }
 
-void PauseMenu::dropFonts() {
+void MenuHost::dropFonts() {
     if (font_ != nullptr && TTF_WasInit()) TTF_CloseFont(font_);
     font_ = nullptr;
     fontPixels_ = 0;
 }
 
-void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int size,
-                         SDL_Color colour, int x, int y, bool centred, int width) {
+void MenuHost::drawLine(SDL_Renderer* renderer, const std::string& text, int size, SDL_Color colour,
+                        int x, int y, bool centred, int width) {
     if (text.empty()) return;
     TTF_Font* face = font(std::max(size, 8));
     if (face == nullptr) return;
@@ -292,7 +292,7 @@ void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int si
     SDL_FreeSurface(surface);
 }
 
-bool PauseMenu::takesPointer(int x, int y) {
+bool MenuHost::takesPointer(int x, int y) {
     if (!menu_.isOpen()) return false;
     const SDL_Rect& area = shownIn_;
     if (area.w <= 0 || area.h <= 0) return true;
@@ -313,7 +313,7 @@ bool PauseMenu::takesPointer(int x, int y) {
     return true;
 }
 
-void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
+void MenuHost::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     if (!menu_.isOpen()) return;
     shownIn_ = area;
     // One game pixel is this many window pixels.
@@ -383,12 +383,12 @@ void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
 
 namespace platform {
 
-PauseMenu& pauseMenu() {
+MenuHost& menuHost() {
     return sdlState().menu;
 }
 
 bool menuTakesButton(int button) {
-    return pauseMenu().takesButton(button);
+    return menuHost().takesButton(button);
 }
 
 } // namespace platform
