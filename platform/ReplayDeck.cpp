@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/PlayerFiles.h"
 #include "platform/State.h"
+#include "platform/TestSeam.h"
 
 #ifndef DUSKMARROW_VERSION
 #define DUSKMARROW_VERSION "unknown"
@@ -43,7 +44,6 @@ void ReplayDeck::reset(bool keep) {
     fresh.warnedReplays_ = warnedReplays_;
     fresh.warnedContinue_ = warnedContinue_;
     fresh.warnedDamagedContinue_ = warnedDamagedContinue_;
-    fresh.watcher_ = std::move(watcher_);
     // A replay asked for before the window opened (tests) still plays.
     if (mode_ == PENDING) {
         fresh.mode_ = PENDING;
@@ -109,13 +109,13 @@ void ReplayDeck::frameShown() {
             lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
-        if (watcher_) watcher_(true, step_);
+        testseam::frameShown(true, step_);
         return;
     }
     if (mode_ == RECORDING) {
         replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
         lastReading_ = reading;
-        if (watcher_) watcher_(false, replay_.frames());
+        testseam::frameShown(false, replay_.frames());
         return;
     }
     lastReading_ = reading;

@@ -17,7 +17,6 @@
 // window closes); the generators then go back to where the session had them.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,12 +92,6 @@ class ReplayDeck {
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
-    // Called after every frame shown while a game is recorded or played, with
-    // the number of its frames shown so far (tests compare pictures by it).
-    void setFrameWatcher(std::function<void(bool playing, uint64_t frame)> watcher) {
-        watcher_ = std::move(watcher);
-    }
-
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -117,7 +110,6 @@ class ReplayDeck {
     Mode mode_ = IDLE;
     bool keep_ = false;
     bool record_ = false;
-    std::function<void(bool, uint64_t)> watcher_;
     bool leave_ = false;
     // processMessages answered -1: the refresh that reads the keys next ends the
     // game, and its keys are not kept.

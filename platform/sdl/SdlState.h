@@ -41,10 +41,6 @@ struct SdlState {
     // whole, and that factor (0: none made).
     SDL_Texture* enlarged = nullptr;
     int enlargedFactor = 0;
-    // A replay watched with a key held runs this many frames for each one
-    // shown and waited for: 4 for a player, more for a test that watches a
-    // long replay in the window. Set before the window opens, kept across runs.
-    int fastFactor = 4;
     // Frames run fast so far.
     int fastFrames = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
+#include "platform/TestSeam.h"
 #include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
@@ -198,7 +199,7 @@ void presentFrame() {
     FramePacer& pacer = *sdl.pacer;
     const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
     int& fastFrames = sdl.fastFrames;
-    if (!fast || ++fastFrames % std::max(sdl.fastFactor, 1) == 0) pacer.frameDone();
+    if (!fast || ++fastFrames % testseam::fastFactor() == 0) pacer.frameDone();
     if (!fast && fastFrames != 0) {
         fastFrames = 0;
         pacer.restart();
