@@ -124,6 +124,8 @@ class ReplayDeck {
     bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
+    // The file this game was kept in so far ("" before its first segment).
+    std::string keptSoFar_;
     // The keys of the last refresh and the clock reading of the last frame.
     ReplayFile::Keys lastKeys_;
     uint32_t lastReading_ = 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,8 +17,9 @@
 #include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
+#include "platform/PlayerFiles.h"
 #include "platform/ReplayDeck.h"
-#include "platform/SaveFolder.h"
+#include "platform/ReplayFile.h"
 #include "platform/headless/Headless.h"
 #include "stages/Stage.h"
 #include "support/Files.h"
@@ -64,7 +66,7 @@ class KeptGames : public ::testing::Test {
 
 std::string readText(const std::string& path) {
     std::string text;
-    SaveFolder::readWhole(path, text);
+    PlayerFiles::readWhole(path, text);
     return text;
 }
 
@@ -74,8 +76,8 @@ TEST_F(KeptGames, LeftIn2bWithTwoLivesTheGameContinuesAt2bsEntry) {
         if (frame == 100) obj.services.main->life = 1;
     });
     EXPECT_EQ(readText(dir + "/duskmarrow/continue.txt"), "continue 8 2 3\n");
-    ASSERT_EQ(SaveFolder::replayFiles().size(), 1u);
-    const std::string kept = SaveFolder::replayFiles()[0];
+    ASSERT_EQ(PlayerFiles::replayFiles().size(), 1u);
+    const std::string kept = PlayerFiles::replayFiles()[0];
     EXPECT_EQ(kept.substr(kept.size() - 12), "_2b.dmreplay") << kept;
     EXPECT_EQ(kept.rfind(dir + "/duskmarrow/replays/", 0), 0u) << kept;
 
@@ -94,6 +96,32 @@ TEST_F(KeptGames, LeftIn2bWithTwoLivesTheGameContinuesAt2bsEntry) {
     EXPECT_EQ(seenLife, 3);
 }
 
+TEST_F(KeptGames, AGameCutOffWithoutWarningIsKeptFromItsSegmentsEntry) {
+    // What a reloaded page or a crash leaves: the files as they were while
+    // the game ran, before the game could end.
+    std::string continued, keptName, keptBytes;
+    play(at(SCENE_STAGE2B, 2, 3), 100, [&](int frame) {
+        if (frame != 50) return;
+        continued = readText(dir + "/duskmarrow/continue.txt");
+        const auto kept = PlayerFiles::replayFiles();
+        if (kept.size() == 1) keptName = kept[0];
+        keptBytes = readText(keptName);
+    });
+    EXPECT_EQ(continued, "continue 8 2 3\n");
+    EXPECT_EQ(keptName.substr(keptName.size() - std::min<size_t>(keptName.size(), 12)),
+              "_2b.dmreplay");
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(replay.decode(keptBytes, error)) << error;
+    // When the game ends, its whole replay takes the place of the one kept
+    // so far rather than being kept beside it.
+    const auto kept = PlayerFiles::replayFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], keptName);
+    ASSERT_TRUE(replay.decode(readText(keptName), error)) << error;
+    EXPECT_GE(replay.frames(), 100u);
+}
+
 TEST_F(KeptGames, AGameOverClearsTheGameToContinue) {
     play(at(SCENE_STAGE2A, 0, 3), 100, [](int) {});
     ASSERT_EQ(readText(dir + "/duskmarrow/continue.txt"), "continue 6 0 3\n");
@@ -107,13 +135,13 @@ TEST_F(KeptGames, AGameOverClearsTheGameToContinue) {
     EXPECT_FALSE(std::ifstream(dir + "/duskmarrow/continue.txt").good());
     ReplayDeck::Start start;
     EXPECT_FALSE(ReplayDeck::readContinue(start));
-    EXPECT_EQ(SaveFolder::replayFiles().size(), 2u);
+    EXPECT_EQ(PlayerFiles::replayFiles().size(), 2u);
 }
 
 TEST_F(KeptGames, OnlyTheNewestTwentyReplaysAreKept) {
     ASSERT_TRUE([&] {
         std::string error;
-        return SaveFolder::makeFolders(dir + "/duskmarrow/replays", error);
+        return PlayerFiles::makeFolders(dir + "/duskmarrow/replays", error);
     }());
     for (int day = 1; day <= 25; ++day) {
         char name[64];
@@ -123,7 +151,7 @@ TEST_F(KeptGames, OnlyTheNewestTwentyReplaysAreKept) {
     }
     std::ofstream(dir + "/duskmarrow/replays/notes.txt") << "not a replay";
     play(at(SCENE_STAGE1A, 3, 3), 30, [](int) {});
-    const auto kept = SaveFolder::replayFiles();
+    const auto kept = PlayerFiles::replayFiles();
     ASSERT_EQ(kept.size(), 20u);
     EXPECT_NE(kept.front().find("2026-11-07"), std::string::npos) << "the six oldest went";
     EXPECT_EQ(kept.back(), ReplayDeck::instance().lastKept());
