@@ -52,6 +52,7 @@ void ReplayDeck::reset(bool keep) {
         fresh.next_ = next_;
         fresh.nextStart_ = nextStart_;
     }
+    fresh.pace_ = pace_;
     const bool record = record_;
     *this = std::move(fresh);
     keep_ = keep;
@@ -118,6 +119,11 @@ void ReplayDeck::frameShown() {
         return;
     }
     lastReading_ = reading;
+}
+
+void ReplayDeck::notePace(int percent) {
+    pace_ = percent;
+    if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
 void ReplayDeck::sceneStarting(int scene, int lives, int life) {
@@ -298,6 +304,7 @@ std::string ReplayDeck::fileName(const ReplayFile& replay) {
 void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_ = ReplayFile();
     keptSoFar_.clear();
+    replay_.speed = pace_;
     replay_.gameVersion = DUSKMARROW_VERSION;
     replay_.dataChecksum = dataChecksum();
     replay_.date = static_cast<int64_t>(std::time(nullptr));

@@ -49,6 +49,10 @@ class ReplayDeck {
     // while the scene loop is asked to end.
     int messagesRead(bool closed);
 
+    // The pace the game runs at now, in percent: a game recorded keeps the
+    // slowest it was played at.
+    void notePace(int percent);
+
     // From the scene loop (through the platform operations of Platform.h).
     void sceneStarting(int scene, int lives, int life);
     // 0: the program ends; 1: the scene loop runs again from `start`; 2: the
@@ -124,6 +128,8 @@ class ReplayDeck {
     bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
+    // The pace now (kept across resets).
+    int pace_ = 100;
     // The file this game was kept in so far ("" before its first segment).
     std::string keptSoFar_;
     // The keys of the last refresh and the clock reading of the last frame.
