@@ -458,6 +458,13 @@ void noteScene(int scene, int lives, int life) {
     ReplayDeck::instance().sceneStarting(scene, lives, life);
 }
 
+int watchReplayFile(const char* path) {
+    std::string error;
+    if (ReplayDeck::instance().playKept(path, error)) return 1;
+    std::fprintf(stderr, "duskmarrow: %s cannot be watched: %s\n", path, error.c_str());
+    return 0;
+}
+
 int nextStart(int* scene, int* lives, int* life) {
     ReplayDeck::Start start{*scene, *lives, *life};
     const int next = ReplayDeck::instance().nextStart(start);

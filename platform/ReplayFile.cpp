@@ -212,6 +212,12 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
     }
     header.fixed(value, 4);
     const uint64_t format = value;
+    // A format far past any this game could be followed by is a damaged
+    // header, not a newer game.
+    if (value > kFormat + 1000) {
+        error = "the file is damaged (its format number is " + std::to_string(value) + ")";
+        return false;
+    }
     if (value > kFormat) {
         error = "made by a newer Duskmarrow (replay format " + std::to_string(value) +
                 "; this game reads format " + std::to_string(kFormat) + " and older)";

@@ -104,6 +104,7 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {"garbage", std::string(300, '\x9C'), "not a Duskmarrow replay"},
         {"text", "DMREPLA", "not a Duskmarrow replay"},
         {"newer format", newer, "made by a newer Duskmarrow"},
+        {"words after the mark", "DMREPLAYjunk and more", "the file is damaged"},
         {"cut short", good.substr(0, good.size() / 3), "checksum does not match"},
         {"cut by one byte", good.substr(0, good.size() - 1), "checksum does not match"},
         {"a flipped bit", flipped, "checksum does not match"},
