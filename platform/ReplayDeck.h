@@ -66,6 +66,8 @@ class ReplayDeck {
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
+    // A game is being recorded or played now (its run counts).
+    bool inGame() const { return mode_ == RECORDING || mode_ == PLAYING; }
 
     // A replay kept in the save folder, as the title's list shows it.
     struct Kept {
