@@ -1,6 +1,6 @@
 // The sequence the GNU C library's rand() gives for a seed, computed here so
 // that a build on another C library (the web build) draws the same numbers:
-// the last boss draws from rand(), and recorded keys must play the same game
+// the first boss (bosses/Boss1.cpp) draws from rand(), and recorded keys must play the same game
 // on every build.
 //
 // The generator is an additive lagged Fibonacci one: the seed spreads into 31
