@@ -1,7 +1,7 @@
 // The sequence the GNU C library's rand() gives for a seed, computed here so
 // that a build on another C library (the web build) draws the same numbers:
-// the first boss (bosses/Boss1.cpp) draws from rand(), and recorded keys must play the same game
-// on every build.
+// the first boss (bosses/Boss1.cpp) draws from rand(), and recorded keys must
+// play the same game on every build.
 //
 // The generator is an additive lagged Fibonacci one: the seed spreads into 31
 // words by a multiplicative step (16807 modulo 2^31 - 1, in Schrage's form,
@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class GlibcRandom {
   public:
@@ -21,8 +22,23 @@ class GlibcRandom {
     // As rand(): from 0 to 2^31 - 1.
     int next();
 
+    // Where the generator stands, in one form for every build: the last 31
+    // words of the sequence, oldest first, each four bytes, least significant
+    // first. Setting it puts the generator exactly there; false (and nothing
+    // changed) for anything that is not such a state.
+    static constexpr size_t kStateBytes = 31 * 4;
+    std::vector<uint8_t> state() const;
+    bool setState(const std::vector<uint8_t>& state);
+    // The same state from the GNU C library's own 128-byte state array (a word
+    // for the position of its rear pointer, then its 31 words), as replays of
+    // an earlier version kept it; empty when it is not one.
+    static std::vector<uint8_t> fromLibraryArray(const std::vector<uint8_t>& array);
+
   private:
     static constexpr int kWords = 34;
     uint32_t words_[kWords] = {}; // the last 34 words, as a ring
     int index_ = 0;               // where the next word goes in the ring
 };
+
+// The generator behind rand() and srand() (LibraryRandom.cpp).
+GlibcRandom& libraryRandom();

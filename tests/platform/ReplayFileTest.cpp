@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
 
 namespace {
@@ -117,6 +118,17 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// A run's time is frames at 60 a second, hundredths cut rather than rounded.
+TEST(ReplayFile, RunTimesAreWrittenInMinutesSecondsAndHundredths) {
+    const struct {
+        uint64_t frames;
+        const char* time;
+    } cases[] = {{0, "0:00.00"},     {1, "0:00.01"},    {59, "0:00.98"},   {60, "0:01.00"},
+                 {12743, "3:32.38"}, {3599, "0:59.98"}, {3600, "1:00.00"}, {216000, "60:00.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplayDeck::formatTime(c.frames), c.time) << c.frames << " frames";
 }
 
 TEST(ReplayFile, AReplayOfOtherDataIsNotPlayed) {
