@@ -65,6 +65,10 @@ void setDrawing(bool on) {
     platform::setDrawing(on);
 }
 
+bool drawingNow() {
+    return platform::drawingOn();
+}
+
 void setFrameHook(std::function<void(int presentedFrames)> hook) {
     platform::headlessState().frameHook = std::move(hook);
 }

@@ -101,13 +101,13 @@ void hold(unsigned long window, const char* key, int milliseconds) {
     desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
 }
 
-// Holds a key (Space) in the window until the game is over: a replay is then
+// Holds F in the window until the game is over: a replay is then
 // watched fast.
 void holdKeyUntilOver(unsigned long window, const std::atomic<bool>& over) {
-    desktop::shell("xdotool keydown --window " + std::to_string(window) + " space");
+    desktop::shell("xdotool keydown --window " + std::to_string(window) + " f");
     while (!over)
         SDL_Delay(20);
-    desktop::shell("xdotool keyup --window " + std::to_string(window) + " space");
+    desktop::shell("xdotool keyup --window " + std::to_string(window) + " f");
 }
 
 // Closes the window as a player does, through the window manager. A close the

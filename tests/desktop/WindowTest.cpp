@@ -356,9 +356,9 @@ TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
 
 namespace {
 
-// A replay watched with a key held (any but Escape) runs four times as fast:
-// only every fourth frame is shown and waited for. Let go, every frame is.
-TEST_F(GameWindow, AReplayWatchedWithAKeyHeldShowsEveryFourthFrame) {
+// A replay watched with F held runs four times as fast: only every fourth
+// frame is shown and waited for. Let go, every frame is.
+TEST_F(GameWindow, AReplayWatchedWithFHeldShowsEveryFourthFrame) {
     ReplayFile replay;
     replay.dataChecksum = ReplayDeck::dataChecksum();
     replay.libraryRandom = platform::libraryRandomState();
@@ -373,17 +373,17 @@ TEST_F(GameWindow, AReplayWatchedWithAKeyHeldShowsEveryFourthFrame) {
     FramePacer& pacer = *platform::sdlState().pacer;
 
     const std::string key = "timeout 5 xdotool key";
-    desktop::shell(key + "down --window " + std::to_string(window) + " space");
-    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, true));
+    desktop::shell(key + "down --window " + std::to_string(window) + " f");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_F, true));
     int64_t updates = pacer.updates();
     runFrames(40);
-    EXPECT_EQ(pacer.updates() - updates, 10) << "frames waited for with a key held";
+    EXPECT_EQ(pacer.updates() - updates, 10) << "frames waited for with F held";
 
-    desktop::shell(key + "up --window " + std::to_string(window) + " space");
-    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, false));
+    desktop::shell(key + "up --window " + std::to_string(window) + " f");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_F, false));
     updates = pacer.updates();
     runFrames(12);
-    EXPECT_EQ(pacer.updates() - updates, 12) << "frames waited for with no key held";
+    EXPECT_EQ(pacer.updates() - updates, 12) << "frames waited for with F let go";
 }
 
 } // namespace
