@@ -177,6 +177,10 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
     if (mode_ == PENDING && scene == replay_.startScene) startPlaying();
     if (mode_ == PLAYING) {
         runReaches(scene);
+        if (verifying_ && !isStage(scene)) {
+            verified();
+            return;
+        }
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
@@ -206,6 +210,9 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         // scene loop left mid-game.
         stopRecording(scene == platform::state().game.endingScene ? scene : replay_.reachedScene,
                       scene != 0);
+        // A run that may be a best is verified before the ending shows.
+        if (times_.finished && times_.fromStart && times_.speed == 100 && !times_.practice && keep_)
+            startVerifying();
     }
     inStage_ = false;
 }
@@ -482,6 +489,127 @@ bool ReplayDeck::takeOver() {
     backToTitle_ = false;
     mode_ = RECORDING;
     return true;
+}
+
+void ReplayDeck::startVerifying() {
+    // The ending waits while the game is played again from its start, unseen
+    // (a fraction of a second), to the same finish.
+    candidate_ = replay_;
+    candidateRun_ = times_;
+    lastVerified_ = false;
+    verifying_ = true;
+    mode_ = PENDING;
+    backToTitle_ = false;
+    next_ = 2;
+    nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+    leave_ = true;
+    seekTarget_ = replay_.frames() + 1;
+    platform::setDrawing(false);
+    setSoundPaused(true);
+}
+
+void ReplayDeck::verified() {
+    const Run played = times_;
+    verifying_ = false;
+    stopPlaying();
+    bool same = played.finished && played.frames == candidateRun_.frames &&
+                played.splits.size() == candidateRun_.splits.size();
+    for (size_t i = 0; same && i < played.splits.size(); ++i)
+        same = played.splits[i].segment == candidateRun_.splits[i].segment &&
+               played.splits[i].frames == candidateRun_.splits[i].frames;
+    lastVerified_ = same;
+    times_ = candidateRun_;
+    replay_ = candidate_;
+    // The ending shows now, as it would have.
+    next_ = 1;
+    nextStart_ = {platform::state().game.endingScene, 0, 0};
+    leave_ = true;
+    if (!same) {
+        std::fprintf(stderr, "duskmarrow: the run could not be verified from its replay; "
+                             "it is not kept as a best\n");
+        return;
+    }
+    Bests best = bests();
+    bool better = best.run == 0 || played.frames < best.run;
+    for (const Split& split : played.splits) {
+        uint64_t frames = 0;
+        if (!best.split(split.segment, frames)) {
+            best.splits.push_back(split);
+            better = true;
+        } else if (split.frames < frames) {
+            for (Split& kept : best.splits) {
+                if (kept.segment == split.segment) kept.frames = split.frames;
+            }
+            better = true;
+        }
+    }
+    if (!better) return;
+    std::string error;
+    bool written = true;
+    if (best.run == 0 || played.frames < best.run) {
+        best.run = played.frames;
+        written = PlayerFiles::writeWhole(bestRunReplay(), candidate_.encode(), error);
+    }
+    if (!written || !PlayerFiles::writeWhole(bestsFile(), formatBests(best), error))
+        std::fprintf(stderr, "duskmarrow: personal bests will not be kept (%s)\n", error.c_str());
+}
+
+bool ReplayDeck::Bests::split(const std::string& segment, uint64_t& frames) const {
+    for (const Split& kept : splits) {
+        if (kept.segment == segment) {
+            frames = kept.frames;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ReplayDeck::bestsFile() {
+    const std::string folder = PlayerFiles::dataFolder();
+    return folder.empty() ? "" : folder + "/bests.txt";
+}
+
+std::string ReplayDeck::bestRunReplay() {
+    const std::string folder = PlayerFiles::dataFolder();
+    return folder.empty() ? "" : folder + "/bests/run.dmreplay";
+}
+
+ReplayDeck::Bests ReplayDeck::parseBests(const std::string& text) {
+    Bests best;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, segment;
+        unsigned long long frames = 0;
+        char extra = 0;
+        if (!(words >> kind)) continue;
+        const bool good = kind == "run"     ? static_cast<bool>(words >> frames)
+                          : kind == "split" ? static_cast<bool>(words >> segment >> frames)
+                                            : false;
+        if (!good || (words >> extra) || frames > 60ull * 60 * 60 * 24 ||
+            (kind == "split" && segment.size() > 16))
+            return Bests(); // damaged: no bests rather than wrong ones
+        if (kind == "run") best.run = frames;
+        if (kind == "split") best.splits.push_back({segment, frames});
+    }
+    return best;
+}
+
+std::string ReplayDeck::formatBests(const Bests& best) {
+    std::string text = "# Duskmarrow personal bests, in frames at 60 a second: the best finished\n"
+                       "# run, and the best frame each segment was first entered at.\n";
+    if (best.run != 0) text += "run " + std::to_string(best.run) + "\n";
+    for (const Split& split : best.splits)
+        text += "split " + split.segment + " " + std::to_string(split.frames) + "\n";
+    return text;
+}
+
+ReplayDeck::Bests ReplayDeck::bests() {
+    std::string text;
+    if (!PlayerFiles::readWhole(bestsFile(), text)) return Bests();
+    return parseBests(text);
 }
 
 void ReplayDeck::keepReplay() {

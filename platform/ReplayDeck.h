@@ -136,6 +136,27 @@ class ReplayDeck {
     // rounded).
     static std::string formatTime(uint64_t frames);
 
+    // The player's personal bests, kept beside the replays (bests.txt, the
+    // best run's replay in bests/, apart from the newest twenty): the best
+    // finished run, and the best frame each segment was first entered at.
+    // A finished run counts only once this program has verified its replay
+    // (played again from its start, unseen, to the same finish), only at full
+    // pace, and never a practice game.
+    struct Bests {
+        uint64_t run = 0; // 0: no finished run yet
+        std::vector<Split> splits;
+        // The best frame a segment was first entered at; false when none.
+        bool split(const std::string& segment, uint64_t& frames) const;
+    };
+    static Bests bests();
+    static std::string bestsFile();
+    static std::string bestRunReplay();
+    // Reads bests.txt; a damaged file counts as no bests.
+    static Bests parseBests(const std::string& text);
+    static std::string formatBests(const Bests& bests);
+    // The run just verified (tests).
+    bool lastRunVerified() const { return lastVerified_; }
+
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -193,6 +214,14 @@ class ReplayDeck {
     bool toNextSplit_ = false;
     bool restarting_ = false;
     void seekDone();
+    // A finished run being verified: its replay played again unseen; what it
+    // must come to; what to show once it is done.
+    bool verifying_ = false;
+    ReplayFile candidate_;
+    Run candidateRun_;
+    bool lastVerified_ = false;
+    void startVerifying();
+    void verified();
     // The session's generators while a replay plays.
     std::vector<uint8_t> savedLibraryRandom_;
     uint32_t savedSeed_ = 0;

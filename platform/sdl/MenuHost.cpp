@@ -31,6 +31,9 @@ constexpr SDL_Color kStone{118, 98, 138, 255};
 constexpr SDL_Color kGlow{232, 150, 60, 255};
 constexpr SDL_Color kDim{84, 62, 104, 255};
 constexpr SDL_Color kMuted{190, 176, 200, 255};
+// A split ahead of the player's best, and behind it.
+constexpr SDL_Color kAhead{120, 214, 140, 255};
+constexpr SDL_Color kBehind{236, 96, 88, 255};
 
 // Sizes in the game's 640 x 480 pixels, scaled with the picture.
 constexpr int kPanelWidth = 440;
@@ -297,8 +300,16 @@ void MenuHost::drawLine(SDL_Renderer* renderer, const std::string& text, int siz
 
 void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
     const ReplayDeck& deck = ReplayDeck::instance();
-    if (!settings_.timer || !deck.inGame() || area.h <= 0) return;
+    if (!settings_.timer || !deck.inGame() || area.h <= 0) {
+        bestsRead_ = false;
+        return;
+    }
     const ReplayDeck::Run& run = deck.run();
+    // The bests as they stood when this game began.
+    if (!bestsRead_) {
+        bests_ = ReplayDeck::bests();
+        bestsRead_ = true;
+    }
     const double scale = area.h / 480.0;
     const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
     std::vector<std::pair<std::string, SDL_Color>> lines;
@@ -306,15 +317,27 @@ void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
     // A segment entered, or the finish, stays in view for three seconds.
     if (run.splits.size() > 1 || run.finished) {
         const ReplayDeck::Split& last = run.splits.back();
-        if (run.finished || run.frames - last.frames < 180)
-            lines.push_back({last.segment + "  " + ReplayDeck::formatTime(last.frames), kAmber});
+        if (run.finished || run.frames - last.frames < 180) {
+            // Ahead of the best (green) or behind it (red), in seconds.
+            std::string line = last.segment + "  " + ReplayDeck::formatTime(last.frames);
+            SDL_Color colour = kAmber;
+            uint64_t best = 0;
+            if (bests_.split(last.segment, best) && last.frames != best) {
+                const bool ahead = last.frames < best;
+                const uint64_t by = ahead ? best - last.frames : last.frames - best;
+                const std::string gap = ReplayDeck::formatTime(by);
+                line += (ahead ? "  -" : "  +") + gap.substr(gap.find(':') + 1);
+                colour = ahead ? kAhead : kBehind;
+            }
+            lines.push_back({line, colour});
+        }
     }
     if (run.practice) {
         lines.push_back({"practice", kMuted});
     } else if (run.speed < 100) {
         lines.push_back({"speed " + std::to_string(run.speed) + " %", kMuted});
     }
-    const int width = px(136), line = px(20);
+    const int width = px(196), line = px(20);
     const int x = area.x + area.w - width - px(6), y = area.y + px(6);
     const int height = static_cast<int>(lines.size()) * line + px(8);
     fill(renderer, kPanel, x, y, width, height);

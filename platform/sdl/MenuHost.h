@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/ReplayDeck.h"
 #include "platform/Settings.h"
 #include "platform/sdl/Menu.h"
 
@@ -76,6 +77,9 @@ class MenuHost : public Menu::Host {
 
     Settings settings_;
     Menu menu_;
+    // The personal bests the timer compares with, read when a game begins.
+    ReplayDeck::Bests bests_;
+    bool bestsRead_ = false;
     // Where the menu was last shown, in the window's pixels.
     SDL_Rect shownIn_{0, 0, 0, 0};
     TTF_Font* font_ = nullptr;

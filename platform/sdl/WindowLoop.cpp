@@ -63,10 +63,10 @@ bool watchKey(SDL_Scancode key) {
     if (!deck.inGame() || !deck.playing() || sdl.menu.isOpen()) return false;
     // A seek on its way (a fraction of a second) takes no other.
     if (deck.seeking()) {
-        return key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_PERIOD || key == SDL_SCANCODE_LEFT ||
-               key == SDL_SCANCODE_RIGHT || key == SDL_SCANCODE_PAGEUP ||
-               key == SDL_SCANCODE_PAGEDOWN || key == SDL_SCANCODE_RETURN ||
-               key == SDL_SCANCODE_KP_ENTER;
+        return key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_PERIOD ||
+               key == SDL_SCANCODE_LEFT || key == SDL_SCANCODE_RIGHT ||
+               key == SDL_SCANCODE_PAGEUP || key == SDL_SCANCODE_PAGEDOWN ||
+               key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
     }
     const uint64_t now = deck.frame();
     switch (key) {

@@ -132,6 +132,27 @@ TEST(ReplayFile, RunTimesAreWrittenInMinutesSecondsAndHundredths) {
         EXPECT_EQ(ReplayDeck::formatTime(c.frames), c.time) << c.frames << " frames";
 }
 
+// The bests file reads back what was written; anything damaged reads as no
+// bests at all rather than wrong ones.
+TEST(ReplayFile, PersonalBestsReadBackAndDamagedOnesAreNone) {
+    ReplayDeck::Bests best;
+    best.run = 12678;
+    best.splits = {{"1a", 0}, {"1b", 558}, {"ending", 12678}};
+    const ReplayDeck::Bests read = ReplayDeck::parseBests(ReplayDeck::formatBests(best));
+    EXPECT_EQ(read.run, 12678u);
+    ASSERT_EQ(read.splits.size(), 3u);
+    uint64_t frames = 0;
+    EXPECT_TRUE(read.split("1b", frames));
+    EXPECT_EQ(frames, 558u);
+    EXPECT_FALSE(read.split("2a", frames));
+    for (const char* damaged : {"run many\n", "run 12 13\n", "split 1a\n", "lap 3\n",
+                                "run 99999999999999999999\n", "split 1a -4\n"}) {
+        const ReplayDeck::Bests none = ReplayDeck::parseBests(std::string("run 5\n") + damaged);
+        EXPECT_EQ(none.run, 0u) << damaged;
+        EXPECT_TRUE(none.splits.empty()) << damaged;
+    }
+}
+
 TEST(ReplayFile, AReplayOfOtherDataIsNotPlayed) {
     const ReplayFile replay = sampleGame();
     std::string error;

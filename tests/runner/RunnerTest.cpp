@@ -2,6 +2,7 @@
 // and state files it writes. Runs the built duskmarrow-headless beside this test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +370,34 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
     EXPECT_FALSE(verified["finished"].boolean);
     EXPECT_EQ(verified["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
+}
+
+// A finished run kept as the window keeps it is verified from its replay and
+// becomes the personal best: its time and each segment's entry, and its
+// replay kept apart from the newest twenty, verifying to the same run. A
+// damaged bests file costs only the bests it held.
+TEST_F(Runner, AFinishedRunKeptIsVerifiedAndBecomesTheBest) {
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    ASSERT_EQ(mkdir((dir + "/duskmarrow").c_str(), 0755), 0);
+    writeFile(dir + "/duskmarrow/bests.txt", "run many\n");
+    ASSERT_EQ(readFile(dir + "/duskmarrow/bests.txt"), "run many\n");
+    const Result result = run("--route tests/route --keep");
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string bests = readFile(dir + "/duskmarrow/bests.txt");
+    const Result verified = run("--verify '" + dir + "/duskmarrow/bests/run.dmreplay'");
+    ASSERT_EQ(verified.status, 0) << verified.err;
+    Json run;
+    ASSERT_TRUE(parseJson(verified.out, run)) << verified.out;
+    EXPECT_NE(bests.find("\nrun " + run["frames"].text + "\n"), std::string::npos) << bests;
+    for (const Json& split : run["splits"].items)
+        EXPECT_NE(bests.find("split " + split["segment"].text + " " + split["frames"].text + "\n"),
+                  std::string::npos)
+            << split["segment"].text << " in\n"
+            << bests;
+    // The replays' rotation holds the game itself, not the best's copy.
+    EXPECT_EQ(lines(readFile(dir + "/duskmarrow/bests.txt")).size(), 2u + 1u + 13u);
 }
 
 // Files that are not replays this game can play are refused with one line.

@@ -42,6 +42,10 @@ const char* const kUsage =
     "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
     "                     does) from the title on, the script's keys held as well\n"
     "  --record FILE      keep the game played as a replay file\n"
+    "  --keep             keep what the window keeps in the player's data folder\n"
+    "                     ($XDG_DATA_HOME/duskmarrow): every game's replay, the game\n"
+    "                     to continue, and a finished run as a personal best once\n"
+    "                     its replay is verified\n"
     "  --scene N          start at scene code N (1 title, 2-17 stages, 18 ending; default 1)\n"
     "  --lives L          lives at the start (default 3)\n"
     "  --life P           life points at the start (default 3)\n"
@@ -81,6 +85,7 @@ struct Options {
     long frames = -1;
     long long seed = -1;
     bool realClock = false;
+    bool keep = false;
 };
 
 // A run as --verify prints it: one JSON object on one line.
@@ -114,6 +119,10 @@ int main(int argc, char** argv) {
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (option == "--keep") {
+            options.keep = true;
+            continue;
         }
         if (i + 1 >= argc) return failWith(option + " needs a value (see --help)");
         const std::string value = argv[++i];
@@ -225,6 +234,7 @@ int main(int argc, char** argv) {
         if (options.seed < 0) headless::seedRandom(route::kSeed);
     }
     if (!options.record.empty()) ReplayDeck::instance().setRecording(true);
+    if (options.keep) ReplayDeck::instance().reset(true);
 
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
