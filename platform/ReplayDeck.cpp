@@ -181,6 +181,18 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
             verified();
             return;
         }
+        if (learning_ && !isStage(scene)) {
+            // Run through: its run is proved; now from its start, shown.
+            learned_ = runJson(times_);
+            learning_ = false;
+            seekDone();
+            restarting_ = true;
+            mode_ = PENDING;
+            next_ = 2;
+            nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+            leave_ = true;
+            return;
+        }
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
@@ -489,6 +501,32 @@ bool ReplayDeck::takeOver() {
     backToTitle_ = false;
     mode_ = RECORDING;
     return true;
+}
+
+bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
+    if (!play(replay, true, error)) return false;
+    learned_.clear();
+    learning_ = true;
+    seekTarget_ = replay.frames() + 1;
+    platform::setDrawing(false);
+    setSoundPaused(true);
+    return true;
+}
+
+std::string ReplayDeck::runJson(const Run& run) {
+    const bool finished = run.finished && run.fromStart;
+    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
+                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
+                       formatTime(run.frames) + "\", \"splits\": [";
+    for (size_t i = 0; i < run.splits.size(); ++i) {
+        const Split& split = run.splits[i];
+        json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
+                "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
+                formatTime(split.frames) + "\"}";
+    }
+    json += "], \"speed\": " + std::to_string(run.speed) +
+            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
+    return json;
 }
 
 void ReplayDeck::startVerifying() {

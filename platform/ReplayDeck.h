@@ -135,6 +135,17 @@ class ReplayDeck {
     // A time of frames at 60 a second, as "M:SS.cc" (hundredths cut, not
     // rounded).
     static std::string formatTime(uint64_t frames);
+    // A run as one line of JSON: finished (a new game from the first segment
+    // to the ending), frames, time, splits (each segment's first entry and the
+    // finish), speed and practice.
+    static std::string runJson(const Run& run);
+
+    // Plays a replay as a link opens one: first the whole of it unseen, which
+    // proves its run (learned()), then from its start to watch, the title
+    // following it. False with the reason when this game cannot play it.
+    bool verifyAndWatch(const ReplayFile& replay, std::string& error);
+    // The run the last such replay proved; empty until it is proved.
+    const std::string& learned() const { return learned_; }
 
     // The player's personal bests, kept beside the replays (bests.txt, the
     // best run's replay in bests/, apart from the newest twenty): the best
@@ -220,6 +231,10 @@ class ReplayDeck {
     ReplayFile candidate_;
     Run candidateRun_;
     bool lastVerified_ = false;
+    // A replay being run through unseen before it is watched, and what its
+    // run came to.
+    bool learning_ = false;
+    std::string learned_;
     void startVerifying();
     void verified();
     // The session's generators while a replay plays.

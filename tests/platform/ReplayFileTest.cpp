@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
+#include "platform/ReplayLink.h"
 
 namespace {
 
@@ -150,6 +151,32 @@ TEST(ReplayFile, PersonalBestsReadBackAndDamagedOnesAreNone) {
         const ReplayDeck::Bests none = ReplayDeck::parseBests(std::string("run 5\n") + damaged);
         EXPECT_EQ(none.run, 0u) << damaged;
         EXPECT_TRUE(none.splits.empty()) << damaged;
+    }
+}
+
+// A replay in a link: unpadded base64url, both ways, and whatever is not
+// such text refused with one line.
+TEST(ReplayFile, LinksCarryReplaysInUnpaddedBase64Url) {
+    const struct {
+        std::string bytes;
+        const char* text;
+    } known[] = {{"", ""},        {"f", "Zg"},        {"fo", "Zm8"},
+                 {"foo", "Zm9v"}, {"foob", "Zm9vYg"}, {"\xfb\xff", "-_8"}};
+    for (const auto& k : known) {
+        EXPECT_EQ(ReplayLink::encode(k.bytes), k.text);
+        std::string bytes, error;
+        if (k.bytes.empty()) continue;
+        ASSERT_TRUE(ReplayLink::decode(k.text, bytes, error)) << k.text << ": " << error;
+        EXPECT_EQ(bytes, k.bytes);
+    }
+    const std::string whole = sampleGame().encode();
+    std::string back, error;
+    ASSERT_TRUE(ReplayLink::decode(ReplayLink::encode(whole), back, error)) << error;
+    EXPECT_EQ(back, whole);
+    for (const char* bad : {"", "Zg==", "Z", "Zh", "Zm9v Yg", "Zm9v+/8", "Zm9v\n"}) {
+        EXPECT_FALSE(ReplayLink::decode(bad, back, error)) << bad;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
 

@@ -88,24 +88,6 @@ struct Options {
     bool keep = false;
 };
 
-// A run as --verify prints it: one JSON object on one line.
-std::string runJson(const ReplayDeck::Run& run) {
-    // Finished: a new game played from the first segment to the ending.
-    const bool finished = run.finished && run.fromStart;
-    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
-                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
-                       ReplayDeck::formatTime(run.frames) + "\", \"splits\": [";
-    for (size_t i = 0; i < run.splits.size(); ++i) {
-        const ReplayDeck::Split& split = run.splits[i];
-        json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
-                "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
-                ReplayDeck::formatTime(split.frames) + "\"}";
-    }
-    json += "], \"speed\": " + std::to_string(run.speed) +
-            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
-    return json;
-}
-
 // The state when the program ends is the state after the last frame shown.
 std::string finalState;
 bool failedWrite = false;
@@ -254,7 +236,7 @@ int main(int argc, char** argv) {
 
     if (options.verify) {
         const ReplayDeck::Run& run = ReplayDeck::instance().run();
-        std::fputs(runJson(run).c_str(), stdout);
+        std::fputs(ReplayDeck::runJson(run).c_str(), stdout);
         if (std::fflush(stdout) != 0) return failWith("cannot write the run");
         return run.finished && run.fromStart ? 0 : 1;
     }
