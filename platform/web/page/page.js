@@ -1,8 +1,10 @@
 // The page around the game's canvas: checks that the browser can run it,
 // fetches the data with a progress bar, keeps the player's files in the
-// browser's storage, scales the canvas, starts the sound with the first key
-// or click, and gives fullscreen. The game itself (duskmarrow.js) reaches the
-// page through Module.page.
+// browser's storage, places and scales the canvas with the page's own line
+// and buttons beside or below it, starts the sound with the first key or
+// click, gives fullscreen, and lists the kept replays (to play or download)
+// and plays a replay file opened or dropped on the page. The game itself
+// (duskmarrow.js) reaches the page through Module.page.
 "use strict";
 (function () {
   const canvas = document.getElementById("canvas");
@@ -22,6 +24,7 @@
     problem: null,
     soundOn: false,
   };
+  let gameRunning = false;   // the game is up: its files can be read and replays played
   window.duskmarrowPage = page;
 
   function showProblem(text) {
@@ -45,12 +48,67 @@
     return;
   }
 
-  // ---- The canvas: the largest 4:3 area of the window ----
+  // ---- The page's line: a hint, or a message the game or the page says ----
+  const line = document.getElementById("line");
+  const hint = "Sound starts with your first key or click \u00b7 Escape: menu \u00b7 F11: fullscreen";
+  let lineTimer = null;
+  line.textContent = hint;
+  page.said = [];   // every message said, for the tests
+  // One line for the player, outside the picture; it stays a few seconds or
+  // until the next message, then the hint comes back.
+  function say(text, seconds = 6) {
+    page.said.push(String(text));
+    line.textContent = String(text);
+    line.classList.add("said");
+    clearTimeout(lineTimer);
+    lineTimer = setTimeout(() => {
+      line.textContent = hint;
+      line.classList.remove("said");
+    }, seconds * 1000);
+  }
+  page.say = say;
+
+  // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
+  // The line and the buttons take a strip below the picture, or the bars
+  // beside it when the window is wide enough that the picture is larger so.
+  const strip = 36, sideBar = 120, gap = 8;
+  const buttons = document.getElementById("buttons");
+  function place(element, left, top, width, height) {
+    element.style.left = left + "px";
+    element.style.top = top + "px";
+    element.style.width = width + "px";
+    element.style.maxHeight = height + "px";
+  }
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
-    const scale = Math.min(w / 640, h / 480);
-    canvas.style.width = Math.floor(640 * scale) + "px";
-    canvas.style.height = Math.floor(480 * scale) + "px";
+    const full = !!document.fullscreenElement;
+    const below = Math.min(w / 640, (h - strip) / 480);
+    const beside = Math.min((w - 2 * sideBar) / 640, h / 480);
+    const layout = full ? "full" : beside > below ? "beside" : "below";
+    const scale = full ? Math.min(w / 640, h / 480) : Math.max(below, beside);
+    const width = Math.floor(640 * scale), height = Math.floor(480 * scale);
+    const left = Math.floor((w - width) / 2);
+    const top = layout === "below" ? Math.max(0, Math.floor((h - height - strip) / 2))
+                                   : Math.floor((h - height) / 2);
+    canvas.style.left = left + "px";
+    canvas.style.top = top + "px";
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+    if (layout === "below") {
+      buttons.style.flexDirection = "row";
+      buttons.style.justifyContent = "flex-end";
+      const buttonsWidth = Math.min(200, width);
+      place(buttons, left + width - buttonsWidth, top + height + 6, buttonsWidth, strip - 6);
+      place(line, left, top + height + 4, width - buttonsWidth - gap, strip - 4);
+    } else if (layout === "beside") {
+      buttons.style.flexDirection = "column";
+      buttons.style.justifyContent = "flex-start";
+      place(line, gap, top + gap, left - 2 * gap, height - 2 * gap);
+      place(buttons, left + width + gap, top + gap, w - left - width - 2 * gap, height - 2 * gap);
+    }
+    document.body.classList.toggle("fullscreen", full);
+    document.body.classList.add("placed");
+    page.layout = { layout, picture: { left, top, width, height } };
   }
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
@@ -109,21 +167,42 @@
   };
   page.started = function () {
     loading.style.display = "none";
+    gameRunning = true;
     canvas.focus();
   };
 
   // ---- The player's files, kept in the browser's storage ----
+  // Kept shortly after every write, and at once when the page is hidden or
+  // left. A browser that refuses its storage (a private window, storage full
+  // or switched off) gets one line saying so, and the game plays on with its
+  // files in memory.
   const home = "/home/web_user";
   const kept = [home + "/.config/duskmarrow", home + "/.local/share/duskmarrow"];
-  let syncing = false, again = false, timer = null;
+  const replayFolder = home + "/.local/share/duskmarrow/replays";
+  const refusedLine = "Your settings and replays cannot be kept in this browser.";
+  let mounted = false, syncing = false, again = false, timer = null;
+  page.storageRefused = false;
+  function storageFailed(err) {
+    if (page.storageRefused) return;
+    page.storageRefused = true;
+    console.warn("duskmarrow: the browser's storage: " + (err && err.message || err));
+    say(refusedLine, 10);
+  }
   function persist() {
+    clearTimeout(timer);
+    if (!mounted) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    Module.FS.syncfs(false, (err) => {
+    const done = (err) => {
       syncing = false;
-      if (err) console.warn("duskmarrow: could not keep the files: " + err);
+      if (err) storageFailed(err);
       if (again) { again = false; persist(); }
-    });
+    };
+    try {
+      Module.FS.syncfs(false, done);
+    } catch (err) {
+      done(err);
+    }
   }
   function changed(path) {
     if (!kept.some((folder) => path && path.startsWith(folder))) return;
@@ -131,18 +210,33 @@
     timer = setTimeout(persist, 100);
   }
   page.persist = persist;
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") persist();
+  });
+  window.addEventListener("pagehide", persist);
 
   function mountStorage() {
     const FS = Module.FS;
-    for (const folder of kept) {
-      FS.mkdirTree(folder);
-      FS.mount(Module.IDBFS, {}, folder);
+    try {
+      for (const folder of kept) {
+        FS.mkdirTree(folder);
+        FS.mount(Module.IDBFS, {}, folder);
+      }
+      mounted = true;
+    } catch (err) {
+      storageFailed(err);
+      return;
     }
     Module.addRunDependency("storage");
-    FS.syncfs(true, (err) => {
-      if (err) console.warn("duskmarrow: could not read the kept files: " + err);
+    const read = (err) => {
+      if (err) storageFailed(err);
       Module.removeRunDependency("storage");
-    });
+    };
+    try {
+      FS.syncfs(true, read);
+    } catch (err) {
+      read(err);
+    }
     // Every file the game writes is closed, renamed over the old one or
     // removed through these; each change is kept shortly after.
     const close = FS.close, rename = FS.rename, unlink = FS.unlink;
@@ -162,6 +256,114 @@
       return result;
     };
   }
+
+  // ---- The kept replays: a list to play or download, and files opened or dropped ----
+  const panel = document.getElementById("replays");
+  const list = document.getElementById("replay-list");
+  const chooser = document.getElementById("chooser");
+
+  // Newest first, from the names the game gives them:
+  // 2026-03-14_18-05-09_2b.dmreplay (a second game in the same second: ..._18-05-09-2_2b).
+  function keptReplays() {
+    let names = [];
+    try {
+      names = Module.FS.readdir(replayFolder);
+    } catch (err) {
+      return [];
+    }
+    return names.filter((name) => name.endsWith(".dmreplay")).sort().reverse().map((name) => {
+      const m = /^(\d{4}-\d\d-\d\d)_(\d\d)-(\d\d)-\d\d(?:-\d+)?_(.+)\.dmreplay$/.exec(name);
+      return { name, path: replayFolder + "/" + name,
+               date: m ? `${m[1]} ${m[2]}:${m[3]}` : name, segment: m ? m[4] : "" };
+    });
+  }
+  page.keptReplays = keptReplays;
+
+  function play(path) {
+    if (panel.open) panel.close();
+    canvas.focus();
+    return Module.ccall("duskmarrow_play_replay", "number", ["string"], [path]) === 1;
+  }
+
+  function download(replay) {
+    const bytes = Module.FS.readFile(replay.path);
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = replay.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function button(text, label, action) {
+    const b = document.createElement("button");
+    b.textContent = text;
+    b.setAttribute("aria-label", label);
+    b.addEventListener("click", action);
+    return b;
+  }
+
+  function showReplays() {
+    list.textContent = "";
+    const replays = gameRunning ? keptReplays() : [];
+    for (const replay of replays) {
+      const item = document.createElement("li");
+      const what = replay.date + (replay.segment ? " \u00b7 reached " + replay.segment : "");
+      const text = document.createElement("span");
+      text.textContent = what;
+      item.append(text, button("Play", "Play the replay of " + what, () => play(replay.path)),
+                  button("Download", "Download the replay of " + what, () => download(replay)));
+      list.appendChild(item);
+    }
+    if (replays.length === 0) {
+      const item = document.createElement("li");
+      item.textContent = gameRunning ? "No game has been kept yet." : "The game is still loading.";
+      list.appendChild(item);
+    }
+    panel.showModal();
+  }
+  document.getElementById("replays-button").addEventListener("click", showReplays);
+  document.getElementById("close").addEventListener("click", () => panel.close());
+  panel.addEventListener("close", () => canvas.focus());
+  // Keys typed in the panel are the panel's: the game does not see them.
+  for (const type of ["keydown", "keyup", "keypress"]) {
+    panel.addEventListener(type, (e) => e.stopPropagation());
+  }
+
+  // A replay file from the player's machine goes into the game's files and plays.
+  async function playFile(file) {
+    if (!gameRunning) {
+      say("The game is still loading; open the replay again in a moment.");
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const path = "/tmp/" + (file.name.replace(/[^\w.-]/g, "_") || "opened.dmreplay");
+    Module.FS.writeFile(path, bytes);
+    play(path);
+  }
+  document.getElementById("open").addEventListener("click", () => chooser.click());
+  chooser.addEventListener("change", () => {
+    if (chooser.files.length) playFile(chooser.files[0]);
+    chooser.value = "";
+  });
+  const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files");
+  window.addEventListener("dragover", (e) => {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = "copy";
+    document.body.classList.add("dragging");
+  });
+  window.addEventListener("dragleave", (e) => {
+    if (e.relatedTarget === null) document.body.classList.remove("dragging");
+  });
+  window.addEventListener("drop", (e) => {
+    document.body.classList.remove("dragging");
+    if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    playFile(e.dataTransfer.files[0]);
+  });
 
   // ---- The game ----
   window.Module = {
