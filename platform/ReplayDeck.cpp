@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/PlayerFiles.h"
 #include "platform/State.h"
+#include "platform/TestSeam.h"
 
 #ifndef DUSKMARROW_VERSION
 #define DUSKMARROW_VERSION "unknown"
@@ -43,7 +44,6 @@ void ReplayDeck::reset(bool keep) {
     fresh.warnedReplays_ = warnedReplays_;
     fresh.warnedContinue_ = warnedContinue_;
     fresh.warnedDamagedContinue_ = warnedDamagedContinue_;
-    fresh.watcher_ = std::move(watcher_);
     // A replay asked for before the window opened (tests) still plays.
     if (mode_ == PENDING) {
         fresh.mode_ = PENDING;
@@ -52,6 +52,7 @@ void ReplayDeck::reset(bool keep) {
         fresh.next_ = next_;
         fresh.nextStart_ = nextStart_;
     }
+    fresh.pace_ = pace_;
     const bool record = record_;
     *this = std::move(fresh);
     keep_ = keep;
@@ -108,16 +109,21 @@ void ReplayDeck::frameShown() {
             lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
-        if (watcher_) watcher_(true, step_);
+        testseam::frameShown(true, step_);
         return;
     }
     if (mode_ == RECORDING) {
         replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
         lastReading_ = reading;
-        if (watcher_) watcher_(false, replay_.frames());
+        testseam::frameShown(false, replay_.frames());
         return;
     }
     lastReading_ = reading;
+}
+
+void ReplayDeck::notePace(int percent) {
+    pace_ = percent;
+    if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
 void ReplayDeck::sceneStarting(int scene, int lives, int life) {
@@ -298,6 +304,7 @@ std::string ReplayDeck::fileName(const ReplayFile& replay) {
 void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_ = ReplayFile();
     keptSoFar_.clear();
+    replay_.speed = pace_;
     replay_.gameVersion = DUSKMARROW_VERSION;
     replay_.dataChecksum = dataChecksum();
     replay_.date = static_cast<int64_t>(std::time(nullptr));

@@ -245,6 +245,8 @@ bool toggleFullscreen() {
 
 void frameServices() {}
 
+void settingsApplied(const Settings&) {}
+
 uint32_t seed() {
     return static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
                                  static_cast<uint64_t>(time(nullptr)));

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct Settings;
+
 namespace window {
 
 // Makes the window, its renderer drawing into the back buffer, and the frame
@@ -25,6 +27,9 @@ bool toggleFullscreen();
 // Once a frame, before it is shown: what the back end runs on the game's own
 // thread (the page's tune decoder).
 void frameServices();
+// The player's settings were applied: what the back end shows of them itself
+// (the page's touch controls' size).
+void settingsApplied(const Settings& settings);
 // A seed that differs every run.
 uint32_t seed();
 // The game has ended, and the window is about to close: what the back end

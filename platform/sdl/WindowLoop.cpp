@@ -15,6 +15,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
+#include "platform/TestSeam.h"
 #include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
@@ -25,6 +26,12 @@ namespace platform {
 SdlState& sdlState() {
     static SdlState instance;
     return instance;
+}
+
+void applyPace(int percent) {
+    setClockPace(percent);
+    if (sdlState().pacer) sdlState().pacer->setRate(60 * percent / 100);
+    ReplayDeck::instance().notePace(percent);
 }
 
 } // namespace platform
@@ -65,6 +72,16 @@ void handleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // A click, or a tap on a touch screen, on a line of the menu.
+        if (event.button.button == SDL_BUTTON_LEFT && sdl.window != nullptr) {
+            int w = 0, h = 0, pw = 0, ph = 0;
+            SDL_GetWindowSize(sdl.window, &w, &h);
+            SDL_GetWindowSizeInPixels(sdl.window, &pw, &ph);
+            if (w > 0 && h > 0)
+                sdl.menu.takesPointer(event.button.x * pw / w, event.button.y * ph / h);
         }
         break;
     case SDL_KEYDOWN:
@@ -124,7 +141,7 @@ int platformInit() {
         sdl.menu.load();
         window::open();
     }
-    platform::setClockSource(platform::machineMilliseconds);
+    platform::setClockSource(platform::pacedMilliseconds);
     // Every run differs: the generator is seeded from the clock.
     platform::seedGenerator(window::seed());
     platform::startServices();
@@ -182,7 +199,7 @@ void presentFrame() {
     FramePacer& pacer = *sdl.pacer;
     const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
     int& fastFrames = sdl.fastFrames;
-    if (!fast || ++fastFrames % std::max(sdl.fastFactor, 1) == 0) pacer.frameDone();
+    if (!fast || ++fastFrames % testseam::fastFactor() == 0) pacer.frameDone();
     if (!fast && fastFrames != 0) {
         fastFrames = 0;
         pacer.restart();
@@ -202,6 +219,8 @@ void platformEnd() {
     platform::stopServices();
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
     std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
+    std::fill(std::begin(sdl.touchHeld), std::end(sdl.touchHeld), false);
+    std::fill(std::begin(sdl.touchSwallowed), std::end(sdl.touchSwallowed), false);
     if (s.titleAsked) {
         // Back to the title: the window, its renderer and the pads stay for
         // the fresh game.

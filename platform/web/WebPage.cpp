@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ReplayDeck.h"
+#include "platform/sdl/SdlState.h"
 
 // The page's side of these lives in platform/web/page/page.js (Module.page).
 
@@ -38,6 +39,10 @@ EM_JS(void, pageShowProblem, (const char* what), {
 
 EM_JS(void, pageSay, (const char* line), {
     if (Module.page) Module.page.say(UTF8ToString(line));
+});
+
+EM_JS(void, pageSetTouchSize, (const char* size), {
+    if (Module.page && Module.page.setTouchSize) Module.page.setTouchSize(UTF8ToString(size));
 });
 
 EM_JS(void, pageEnded, (), {
@@ -78,6 +83,10 @@ void ended() {
     pageEnded();
 }
 
+void setTouchSize(const char* size) {
+    pageSetTouchSize(size);
+}
+
 } // namespace webpage
 
 // What the page calls in the game (its replay list, a file chosen or dropped).
@@ -89,4 +98,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_play_replay(const char* path) {
     if (ReplayDeck::instance().playKept(path, error)) return 1;
     pageSay(("This replay cannot be played: " + error + ".").c_str());
     return 0;
+}
+
+// A touch control went down (1) or up (0): action 0 Left, 1 Right, 2 Jump,
+// 3 Shoot, 4 Door, 5 Menu.
+extern "C" EMSCRIPTEN_KEEPALIVE void duskmarrow_touch(int action, int down) {
+    platform::touchAction(action, down != 0);
 }

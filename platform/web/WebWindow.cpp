@@ -22,6 +22,7 @@
 #include "platform/FramePacer.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
 #include "platform/sdl/WindowPicture.h"
@@ -83,6 +84,8 @@ void open() {
         SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (s.renderer == nullptr) fail("the canvas cannot be drawn on");
     if (!platform::makeBackBuffer()) fail("no back buffer could be made");
+    // The page's touch controls have a size among the options.
+    sdl.menu.menu().offerTouchSize(true);
 
     // Every present waits for an animation frame, as a present does with vsync;
     // the browser's frame rate is measured by the page.
@@ -114,6 +117,10 @@ bool toggleFullscreen() {
 
 void frameServices() {
     webpage::serviceSound();
+}
+
+void settingsApplied(const Settings& settings) {
+    webpage::setTouchSize(Settings::touchSizeName(settings.touchSize));
 }
 
 uint32_t seed() {
