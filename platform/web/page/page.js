@@ -50,9 +50,14 @@
 
   // ---- The page's line: a hint, or a message the game or the page says ----
   const line = document.getElementById("line");
-  const hint = "Sound starts with your first key or click \u00b7 Escape: menu \u00b7 F11: fullscreen";
-  let lineTimer = null;
+  const keyHint = "Sound starts with your first key or click \u00b7 Escape: menu \u00b7 F11: fullscreen";
+  const touchHint = "Tap to start the sound and the game";
+  let hint = keyHint, lineTimer = null;
   line.textContent = hint;
+  function setHint(text) {
+    if (!line.classList.contains("said")) line.textContent = text;
+    hint = text;
+  }
   page.said = [];   // every message said, for the tests
   // One line for the player, outside the picture; it stays a few seconds or
   // until the next message, then the hint comes back.
@@ -71,8 +76,17 @@
   // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
   // The line and the buttons take a strip below the picture, or the bars
   // beside it when the window is wide enough that the picture is larger so.
+  // With the touch controls shown: held sideways, the picture takes the whole
+  // height and the controls sit in the bars beside it when they fit there,
+  // else faintly over its lower corners; held upright, the picture fills the
+  // width at the top, with the line, the buttons and the controls below it.
   const strip = 36, sideBar = 120, gap = 8;
   const buttons = document.getElementById("buttons");
+  const touch = document.getElementById("touch");
+  const padLeft = document.getElementById("pad-left");
+  const padRight = document.getElementById("pad-right");
+  const touchState = { shown: false, size: "medium" };
+  const padPixels = { small: 52, medium: 64, large: 80 };
   function place(element, left, top, width, height) {
     element.style.left = left + "px";
     element.style.top = top + "px";
@@ -82,44 +96,83 @@
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
     const full = !!document.fullscreenElement;
+    const pad = padPixels[touchState.size] || padPixels.medium;
+    const clusterWidth = 2 * pad + gap, clusterHeight = 2 * pad + gap;
     const below = Math.min(w / 640, (h - strip) / 480);
     const beside = Math.min((w - 2 * sideBar) / 640, h / 480);
-    const layout = full ? "full" : beside > below ? "beside" : "below";
-    const scale = full ? Math.min(w / 640, h / 480) : Math.max(below, beside);
+    let layout = full ? "full" : beside > below ? "beside" : "below";
+    let scale = full ? Math.min(w / 640, h / 480) : Math.max(below, beside);
+    let controls = "none";
+    if (touchState.shown) {
+      if (h > w) {
+        layout = "upright";
+        scale = Math.min(w / 640, (h - strip - clusterHeight - 4 * gap) / 480);
+      } else if ((w - (640 * h) / 480) / 2 >= clusterWidth + 2 * gap) {
+        layout = full ? "full" : "beside";
+        scale = h / 480;
+        controls = "beside";
+      }
+      if (controls === "none") controls = layout === "upright" ? "below" : "over";
+    }
     const width = Math.floor(640 * scale), height = Math.floor(480 * scale);
     const left = Math.floor((w - width) / 2);
-    const top = layout === "below" ? Math.max(0, Math.floor((h - height - strip) / 2))
-                                   : Math.floor((h - height) / 2);
+    const top = layout === "upright" ? 0
+      : layout === "below" ? Math.max(0, Math.floor((h - height - strip) / 2))
+      : Math.floor((h - height) / 2);
     canvas.style.left = left + "px";
     canvas.style.top = top + "px";
     canvas.style.width = width + "px";
     canvas.style.height = height + "px";
-    if (layout === "below") {
+    if (layout === "below" || layout === "upright") {
       buttons.style.flexDirection = "row";
       buttons.style.justifyContent = "flex-end";
       const buttonsWidth = Math.min(200, width);
       place(buttons, left + width - buttonsWidth, top + height + 6, buttonsWidth, strip - 6);
-      place(line, left, top + height + 4, width - buttonsWidth - gap, strip - 4);
+      place(line, left + gap, top + height + 4, width - buttonsWidth - 2 * gap, strip - 4);
     } else if (layout === "beside") {
       buttons.style.flexDirection = "column";
       buttons.style.justifyContent = "flex-start";
-      place(line, gap, top + gap, left - 2 * gap, height - 2 * gap);
-      place(buttons, left + width + gap, top + gap, w - left - width - 2 * gap, height - 2 * gap);
+      const roomBelow = controls === "beside" ? clusterHeight + 3 * gap : 0;
+      place(line, gap, top + gap, left - 2 * gap, height - 2 * gap - roomBelow);
+      place(buttons, left + width + gap, top + gap, w - left - width - 2 * gap,
+            height - 2 * gap - roomBelow);
+    }
+    // The controls: each cluster at its own lower corner.
+    touch.hidden = controls === "none";
+    touch.classList.toggle("faint", controls === "over");
+    touch.style.setProperty("--pad", pad + "px");
+    if (controls !== "none") {
+      let leftX, rightX, bottom;
+      if (controls === "beside") {
+        leftX = Math.floor((left - clusterWidth) / 2);
+        rightX = left + width + Math.floor((w - left - width - clusterWidth) / 2);
+        bottom = top + height - 2 * gap;
+      } else if (controls === "over") {
+        leftX = left + 2 * gap;
+        rightX = left + width - clusterWidth - 2 * gap;
+        bottom = top + height - 2 * gap;
+      } else {
+        leftX = 3 * gap;
+        rightX = w - clusterWidth - 3 * gap;
+        bottom = h - 3 * gap;
+      }
+      padLeft.style.left = leftX + "px";
+      padRight.style.left = rightX + "px";
+      padLeft.style.top = padRight.style.top = bottom - clusterHeight + "px";
     }
     document.body.classList.toggle("fullscreen", full);
     document.body.classList.add("placed");
-    page.layout = { layout, picture: { left, top, width, height } };
+    page.layout = { layout, controls, picture: { left, top, width, height } };
   }
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
-  fit();
 
   // ---- Fullscreen, from a key or the button (inside the event itself) ----
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else {
-      document.getElementById("stage").requestFullscreen().catch(() => {});
+      document.documentElement.requestFullscreen().catch(() => {});
     }
   }
   document.getElementById("full").addEventListener("click", (e) => {
@@ -141,7 +194,7 @@
     if (context && context.state !== "running") context.resume();
     if (context) page.soundOn = true;
   }
-  for (const type of ["keydown", "mousedown", "touchstart", "pointerdown"]) {
+  for (const type of ["keydown", "mousedown", "touchstart", "touchend", "pointerdown", "pointerup"]) {
     window.addEventListener(type, startSound, true);
   }
 
@@ -363,6 +416,140 @@
     if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
     e.preventDefault();
     playFile(e.dataTransfer.files[0]);
+  });
+
+  // ---- Touch controls ----
+  // Shown when the device has touch (on load, or on the first touch), hidden
+  // as soon as a key or a pad is used, shown again on the next touch. Each
+  // finger is followed on its own: it holds the control it is over, and one
+  // slid from Left to Right lets go of Left and holds Right without lifting.
+  const pointers = new Map();   // a finger's pointer id: the action it holds, or -1
+  const holds = [0, 0, 0, 0, 0, 0];
+  const pads = Array.from(touch.querySelectorAll(".pad"));
+  let startedByTouch = false;
+  page.touchSent = [];   // every action sent to the game, for the tests
+
+  function send(action, down) {
+    page.touchSent.push([action, down ? 1 : 0]);
+    if (!gameRunning) return;
+    Module.ccall("duskmarrow_touch", null, ["number", "number"], [action, down ? 1 : 0]);
+  }
+  function hold(action, by) {
+    const before = holds[action];
+    holds[action] = Math.max(0, before + by);
+    if ((before === 0) === (holds[action] === 0)) return;
+    pads[pads.findIndex((p) => Number(p.dataset.action) === action)]
+      .classList.toggle("pressed", holds[action] > 0);
+    send(action, holds[action] > 0);
+    if (holds[action] > 0) {
+      if (action === 2) startedByTouch = true;
+      keepAwake();
+    }
+  }
+  function actionAt(x, y) {
+    const under = document.elementFromPoint(x, y);
+    const pad = under && under.closest ? under.closest("#touch .pad") : null;
+    return pad ? Number(pad.dataset.action) : -1;
+  }
+  function follow(id, action) {
+    const before = pointers.has(id) ? pointers.get(id) : -1;
+    if (before === action) return;
+    if (before >= 0) hold(before, -1);
+    pointers.set(id, action);
+    if (action >= 0) hold(action, +1);
+  }
+  function letGo(id) {
+    if (!pointers.has(id)) return;
+    follow(id, -1);
+    pointers.delete(id);
+  }
+  touch.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    // A touch is captured by the control it began on; let go of it, so that
+    // the finger's moves are seen over whatever control it reaches.
+    if (e.target.hasPointerCapture && e.target.hasPointerCapture(e.pointerId))
+      e.target.releasePointerCapture(e.pointerId);
+    follow(e.pointerId, actionAt(e.clientX, e.clientY));
+  });
+  window.addEventListener("pointermove", (e) => {
+    if (pointers.has(e.pointerId)) follow(e.pointerId, actionAt(e.clientX, e.clientY));
+  });
+  window.addEventListener("pointerup", (e) => letGo(e.pointerId));
+  window.addEventListener("pointercancel", (e) => letGo(e.pointerId));
+  // Everything held is let go when the page is hidden or the controls go.
+  function letGoAll() {
+    for (const id of Array.from(pointers.keys())) letGo(id);
+  }
+  document.addEventListener("visibilitychange", () => { if (document.hidden) letGoAll(); });
+
+  // A tap on the picture starts the first game, as Jump does on the title; the
+  // picture's own taps (on the menu's lines) go on to the game as they are.
+  canvas.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch" || startedByTouch) return;
+    startedByTouch = true;
+    send(2, true);
+    setTimeout(() => send(2, false), 50);
+  });
+
+  let padsWatch = null;
+  function showTouch(shown) {
+    if (touchState.shown === shown) return;
+    touchState.shown = shown;
+    if (!shown) letGoAll();
+    setHint(shown ? touchHint : keyHint);
+    clearInterval(padsWatch);
+    // A pad's buttons or sticks hide the controls as the keyboard does.
+    if (shown && navigator.getGamepads) padsWatch = setInterval(watchPads, 250);
+    fit();
+  }
+  function watchPads() {
+    for (const pad of navigator.getGamepads()) {
+      if (pad && (pad.buttons.some((b) => b.pressed) || pad.axes.some((a) => Math.abs(a) > 0.5)))
+        showTouch(false);
+    }
+  }
+  page.setTouchSize = function (size) {
+    if (!padPixels[size]) return;
+    touchState.size = size;
+    fit();
+  };
+  window.addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "touch") showTouch(true);
+  }, true);
+  window.addEventListener("keydown", (e) => {
+    if (e.isTrusted) showTouch(false);
+    keepAwake();
+  }, true);
+  window.addEventListener("gamepadconnected", () => showTouch(false));
+  // No long-press menu on the page.
+  window.addEventListener("contextmenu", (e) => e.preventDefault());
+  page.touch = touchState;
+  fit();
+  if ((window.matchMedia && matchMedia("(pointer: coarse)").matches) || navigator.maxTouchPoints > 0)
+    showTouch(true);
+
+  // ---- The screen stays awake while the game is played ----
+  // Held from the player's last key or touch for five minutes, where the
+  // browser has a Screen Wake Lock; the browser lets go of it itself when the
+  // page is hidden, and it is taken again when the page shows.
+  let wakeLock = null, lastPlayed = -Infinity;
+  const awakeFor = 5 * 60 * 1000;
+  function keepAwake() {
+    lastPlayed = performance.now();
+    if (wakeLock || document.hidden || !navigator.wakeLock) return;
+    wakeLock = "asking";
+    navigator.wakeLock.request("screen").then((lock) => {
+      wakeLock = lock;
+      page.awake = true;
+      lock.addEventListener("release", () => { wakeLock = null; page.awake = false; });
+    }, () => { wakeLock = null; });
+  }
+  setInterval(() => {
+    if (wakeLock && wakeLock !== "asking" && performance.now() - lastPlayed > awakeFor)
+      wakeLock.release().catch(() => {});
+  }, 30000);
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden && performance.now() - lastPlayed < awakeFor) keepAwake();
   });
 
   // ---- The game ----
