@@ -426,7 +426,7 @@
   const pointers = new Map();   // a finger's pointer id: the action it holds, or -1
   const holds = [0, 0, 0, 0, 0, 0];
   const pads = Array.from(touch.querySelectorAll(".pad"));
-  let startedByTouch = false;
+  let controlsUsed = false;   // a control was pressed: the picture's taps are the game's alone
   page.touchSent = [];   // every action sent to the game, for the tests
 
   function send(action, down) {
@@ -442,7 +442,7 @@
       .classList.toggle("pressed", holds[action] > 0);
     send(action, holds[action] > 0);
     if (holds[action] > 0) {
-      if (action === 2) startedByTouch = true;
+      controlsUsed = true;
       keepAwake();
     }
   }
@@ -482,11 +482,12 @@
   }
   document.addEventListener("visibilitychange", () => { if (document.hidden) letGoAll(); });
 
-  // A tap on the picture starts the first game, as Jump does on the title; the
-  // picture's own taps (on the menu's lines) go on to the game as they are.
+  // A tap on the picture before any control is used starts the first game,
+  // as Jump does on the title; the picture's taps (on the menu's lines) go on
+  // to the game as they are.
   canvas.addEventListener("pointerdown", (e) => {
-    if (e.pointerType !== "touch" || startedByTouch) return;
-    startedByTouch = true;
+    if (e.pointerType !== "touch" || controlsUsed) return;
+    controlsUsed = true;
     send(2, true);
     setTimeout(() => send(2, false), 50);
   });
