@@ -76,9 +76,9 @@
   // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
   // The line and the buttons take a strip below the picture, or the bars
   // beside it when the window is wide enough that the picture is larger so.
-  // With the touch controls shown: held sideways, the picture takes the whole
-  // height and the controls sit in the bars beside it when they fit there,
-  // else faintly over its lower corners; held upright, the picture fills the
+  // With the touch controls shown: held sideways, the controls sit in the
+  // bars beside the picture when they fit there at (nearly) the picture's
+  // whole height, else faintly over its lower corners; held upright, the picture fills the
   // width at the top, with the line, the buttons and the controls below it.
   const strip = 36, sideBar = 120, gap = 8;
   const buttons = document.getElementById("buttons");
@@ -107,9 +107,11 @@
       if (h > w) {
         layout = "upright";
         scale = Math.min(w / 640, (h - strip - clusterHeight - 4 * gap) / 480);
-      } else if ((w - (640 * h) / 480) / 2 >= clusterWidth + 2 * gap) {
+      } else if (Math.min(h, ((w - 2 * (clusterWidth + 4 * gap)) * 3) / 4) >= 0.85 * h) {
+        // The bars hold the controls, the picture giving up at most a
+        // little of its height for them.
         layout = full ? "full" : "beside";
-        scale = h / 480;
+        scale = Math.min(h / 480, (w - 2 * (clusterWidth + 4 * gap)) / 640);
         controls = "beside";
       }
       if (controls === "none") controls = layout === "upright" ? "below" : "over";
