@@ -95,9 +95,17 @@ void ReplayDeck::keysRead(unsigned char* keys) {
 
 int ReplayDeck::messagesRead(bool closed) {
     // A replay is over once its last refresh and its last frame are used: the
-    // game it recorded ended here (or the window was closed).
-    if (mode_ == PLAYING && run_ >= replay_.keyRuns.size() && step_ >= replay_.clockSteps.size())
-        leave_ = true;
+    // game it recorded ended here (or the window was closed). A game recorded
+    // to the ending stopped as the ending began: the scene loop may go on to
+    // it once more, so that the rules themselves show the run finished (the
+    // next reading ends the replay whatever they did).
+    if (mode_ == PLAYING && run_ >= replay_.keyRuns.size() && step_ >= replay_.clockSteps.size()) {
+        if (replay_.reachedScene == platform::state().game.endingScene && !endingAllowed_) {
+            endingAllowed_ = true;
+        } else {
+            leave_ = true;
+        }
+    }
     quitSeen_ = closed || leave_;
     return quitSeen_ ? -1 : 0;
 }
@@ -107,6 +115,7 @@ void ReplayDeck::frameShown() {
     if (mode_ == PLAYING) {
         if (step_ < replay_.clockSteps.size())
             lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
+        if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
         testseam::frameShown(true, step_);
@@ -115,6 +124,7 @@ void ReplayDeck::frameShown() {
     if (mode_ == RECORDING) {
         replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
         lastReading_ = reading;
+        if (!times_.finished) times_.frames = replay_.frames();
         testseam::frameShown(false, replay_.frames());
         return;
     }
@@ -126,17 +136,57 @@ void ReplayDeck::notePace(int percent) {
     if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
+void ReplayDeck::startRun(int scene) {
+    times_ = Run();
+    const auto& scenes = platform::state().game.segmentScenes;
+    times_.fromStart = !scenes.empty() && scenes.front().first == scene;
+    times_.speed = replay_.speed;
+    times_.practice = replay_.practice;
+}
+
+void ReplayDeck::runReaches(int scene) {
+    if (times_.finished) return;
+    const uint64_t frames = mode_ == PLAYING ? step_ : replay_.frames();
+    times_.frames = frames;
+    if (scene == platform::state().game.endingScene) {
+        times_.finished = true;
+        times_.splits.push_back({"ending", frames});
+        return;
+    }
+    if (!isStage(scene)) return;
+    const std::string segment = platform::sceneName(scene);
+    for (const Split& split : times_.splits) {
+        if (split.segment == segment) return;
+    }
+    times_.splits.push_back({segment, frames});
+}
+
+std::string ReplayDeck::formatTime(uint64_t frames) {
+    const uint64_t hundredths = frames * 100 / 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%02llu",
+                  static_cast<unsigned long long>(hundredths / 6000),
+                  static_cast<unsigned long long>(hundredths / 100 % 60),
+                  static_cast<unsigned long long>(hundredths % 100));
+    return text;
+}
+
 void ReplayDeck::sceneStarting(int scene, int lives, int life) {
     if (mode_ == PENDING && scene == replay_.startScene) startPlaying();
     if (mode_ == PLAYING) {
+        runReaches(scene);
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
         }
         return;
     }
+    if (mode_ == RECORDING) runReaches(scene);
     if (isStage(scene)) {
-        if (mode_ == IDLE && record_) startRecording(scene, lives, life);
+        if (mode_ == IDLE && record_) {
+            startRecording(scene, lives, life);
+            runReaches(scene);
+        }
         replay_.reachedScene = scene;
         entry_ = {scene, lives, life};
         inStage_ = true;
@@ -318,6 +368,7 @@ void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_.startClock = lastReading_ = static_cast<uint32_t>(nowMilliseconds());
     replay_.startKeys = lastKeys_;
     mode_ = RECORDING;
+    startRun(scene);
 }
 
 void ReplayDeck::stopRecording(int reached, bool gameOver) {
@@ -341,7 +392,9 @@ void ReplayDeck::startPlaying() {
     run_ = 0;
     inRun_ = 0;
     step_ = 0;
+    endingAllowed_ = false;
     mode_ = PLAYING;
+    startRun(replay_.startScene);
 }
 
 void ReplayDeck::stopPlaying() {
@@ -403,6 +456,13 @@ void ReplayDeck::keepContinue(bool clear) {
 
 void noteScene(int scene, int lives, int life) {
     ReplayDeck::instance().sceneStarting(scene, lives, life);
+}
+
+int watchReplayFile(const char* path) {
+    std::string error;
+    if (ReplayDeck::instance().playKept(path, error)) return 1;
+    std::fprintf(stderr, "duskmarrow: %s cannot be watched: %s\n", path, error.c_str());
+    return 0;
 }
 
 int nextStart(int* scene, int* lives, int* life) {

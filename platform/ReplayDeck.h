@@ -66,6 +66,8 @@ class ReplayDeck {
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
+    // A game is being recorded or played now (its run counts).
+    bool inGame() const { return mode_ == RECORDING || mode_ == PLAYING; }
 
     // A replay kept in the save folder, as the title's list shows it.
     struct Kept {
@@ -92,6 +94,28 @@ class ReplayDeck {
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
+    // The run of the game recorded or played now, or last: counted in frames
+    // shown from the first frame of the segment the game started in, with
+    // each segment's first entry and the ending's first frame (the finish)
+    // counted so, in the order first entered. Nothing of it is ever fed back
+    // into the game.
+    struct Split {
+        std::string segment; // "1a" ... "4b", or "ending" for the finish
+        uint64_t frames = 0;
+    };
+    struct Run {
+        bool fromStart = false; // a new game: from the first segment's entry
+        bool finished = false;  // the ending was reached
+        uint64_t frames = 0;    // to the finish, or so far
+        std::vector<Split> splits;
+        int speed = 100;
+        bool practice = false;
+    };
+    const Run& run() const { return times_; }
+    // A time of frames at 60 a second, as "M:SS.cc" (hundredths cut, not
+    // rounded).
+    static std::string formatTime(uint64_t frames);
+
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -101,6 +125,9 @@ class ReplayDeck {
     enum Mode { IDLE, RECORDING, PENDING, PLAYING };
 
     void startRecording(int scene, int lives, int life);
+    // A new run for the game starting now, and a scene of it starting.
+    void startRun(int scene);
+    void runReaches(int scene);
     void stopRecording(int reached, bool gameOver);
     void startPlaying();
     void stopPlaying();
@@ -120,6 +147,7 @@ class ReplayDeck {
     bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
+    Run times_;
     // The pace now (kept across resets).
     int pace_ = 100;
     // The file this game was kept in so far ("" before its first segment).
@@ -137,6 +165,8 @@ class ReplayDeck {
     size_t run_ = 0;
     uint32_t inRun_ = 0;
     size_t step_ = 0;
+    // The scene loop was let go on to the ending the replay recorded.
+    bool endingAllowed_ = false;
     // The session's generators while a replay plays.
     std::vector<uint8_t> savedLibraryRandom_;
     uint32_t savedSeed_ = 0;

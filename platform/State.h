@@ -51,10 +51,6 @@ struct ClockState {
     // The reading of the frame clock, and whether nowMilliseconds answers it.
     bool frameClock = false;
     int frameReading = 0;
-    // The C library generator's arrays: one to swap in while copying its
-    // state, and the one a restored state lives in (in use from then on).
-    char libraryScratch[128] = {};
-    char libraryRestored[128] = {};
 };
 
 // Where the game's data is read from (DataPath.cpp).

@@ -64,6 +64,7 @@ void closeWindow() {
 void setDrawing(bool on) {
     platform::State& s = platform::state();
     platform::HeadlessState& h = platform::headlessState();
+    h.drawing = on;
     if (!on && s.renderer != nullptr) {
         h.parkedRenderer = s.renderer;
         s.renderer = nullptr;

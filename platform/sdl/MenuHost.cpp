@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/Internal.h"
+#include "platform/ReplayDeck.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
@@ -290,6 +293,35 @@ void MenuHost::drawLine(SDL_Renderer* renderer, const std::string& text, int siz
         SDL_DestroyTexture(texture);
     }
     SDL_FreeSurface(surface);
+}
+
+void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
+    const ReplayDeck& deck = ReplayDeck::instance();
+    if (!settings_.timer || !deck.inGame() || area.h <= 0) return;
+    const ReplayDeck::Run& run = deck.run();
+    const double scale = area.h / 480.0;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    std::vector<std::pair<std::string, SDL_Color>> lines;
+    lines.push_back({ReplayDeck::formatTime(run.frames), kBone});
+    // A segment entered, or the finish, stays in view for three seconds.
+    if (run.splits.size() > 1 || run.finished) {
+        const ReplayDeck::Split& last = run.splits.back();
+        if (run.finished || run.frames - last.frames < 180)
+            lines.push_back({last.segment + "  " + ReplayDeck::formatTime(last.frames), kAmber});
+    }
+    if (run.practice) {
+        lines.push_back({"practice", kMuted});
+    } else if (run.speed < 100) {
+        lines.push_back({"speed " + std::to_string(run.speed) + " %", kMuted});
+    }
+    const int width = px(136), line = px(20);
+    const int x = area.x + area.w - width - px(6), y = area.y + px(6);
+    const int height = static_cast<int>(lines.size()) * line + px(8);
+    fill(renderer, kPanel, x, y, width, height);
+    fill(renderer, kStone, x, y + height - std::max(1, px(2)), width, std::max(1, px(2)));
+    for (size_t i = 0; i < lines.size(); ++i)
+        drawLine(renderer, lines[i].first, px(i == 0 ? 17 : 14), lines[i].second, x,
+                 y + px(4) + static_cast<int>(i) * line, true, width);
 }
 
 bool MenuHost::takesPointer(int x, int y) {

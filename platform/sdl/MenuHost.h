@@ -45,6 +45,11 @@ class MenuHost : public Menu::Host {
 
     // Draws the menu over the picture's area of the window.
     void draw(SDL_Renderer* renderer, const SDL_Rect& area);
+    // Draws the run's timer (when the player has it on) in the picture's top
+    // right corner, over the picture and never into it: the time so far, the
+    // last split for a few seconds after it, and the pace or practice when
+    // the run cannot count as a best.
+    void drawTimer(SDL_Renderer* renderer, const SDL_Rect& area);
     // Notes the window's size and place and writes the settings file.
     void save();
     // When the game ends: writes the settings, closes the menu (the window

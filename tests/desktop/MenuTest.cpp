@@ -276,8 +276,8 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
         return s.width == 1600 && amberPixels(s) > 100 && s.at(100, 600) == 0;
     });
     EXPECT_EQ(shot.width, 1600) << "not fullscreen";
-    // Controls: jump on Space.
-    keys("Down Return Down Down Return space");
+    // Controls (past the game speed and the timer): jump on Space.
+    keys("Down Down Down Return Down Down Return space");
     grabUntil("menu-controls", [](const desktop::Picture& s) { return amberPixels(s) > 100; });
     keys("Escape Escape Escape");
 
@@ -411,11 +411,13 @@ TEST_F(PadMenu, APadOpensTheMenuAndRebindsJump) {
         presentFrame();
     }
 
-    // Back opens the menu; Options, Controls, Jump, then Y; B three times
+    // Back opens the menu; Options, Controls (past the game speed and the
+    // timer), Jump, then Y; B three times
     // back out and close it. Each press is let go once SDL has it.
     const std::vector<int> presses = {
         SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {"garbage", std::string(300, '\x9C'), "not a Duskmarrow replay"},
         {"text", "DMREPLA", "not a Duskmarrow replay"},
         {"newer format", newer, "made by a newer Duskmarrow"},
+        {"words after the mark", "DMREPLAYjunk and more", "the file is damaged"},
         {"cut short", good.substr(0, good.size() / 3), "checksum does not match"},
         {"cut by one byte", good.substr(0, good.size() - 1), "checksum does not match"},
         {"a flipped bit", flipped, "checksum does not match"},
@@ -117,6 +119,17 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// A run's time is frames at 60 a second, hundredths cut rather than rounded.
+TEST(ReplayFile, RunTimesAreWrittenInMinutesSecondsAndHundredths) {
+    const struct {
+        uint64_t frames;
+        const char* time;
+    } cases[] = {{0, "0:00.00"},     {1, "0:00.01"},    {59, "0:00.98"},   {60, "0:01.00"},
+                 {12743, "3:32.38"}, {3599, "0:59.98"}, {3600, "1:00.00"}, {216000, "60:00.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplayDeck::formatTime(c.frames), c.time) << c.frames << " frames";
 }
 
 TEST(ReplayFile, AReplayOfOtherDataIsNotPlayed) {

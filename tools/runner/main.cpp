@@ -34,6 +34,11 @@ const char* const kUsage =
     "                     frame FRAME; shot and state are taken right after it\n"
     "  --replay FILE      play a recorded game (a .dmreplay file) from its start to its\n"
     "                     last frame; the script's frames count from the replay's start\n"
+    "  --verify FILE      replay a recorded game without drawing and print its run as\n"
+    "                     one JSON object: finished, frames, time, splits (each segment's\n"
+    "                     first entry and the finish), speed and practice; the exit\n"
+    "                     status is 0 for a finished run, 1 for a game that did not\n"
+    "                     finish, 2 for a file refused\n"
     "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
     "                     does) from the title on, the script's keys held as well\n"
     "  --record FILE      keep the game played as a replay file\n"
@@ -68,6 +73,7 @@ bool writeFile(const std::string& path, const std::string& contents) {
 struct Options {
     std::string script;
     std::string replay;
+    bool verify = false;
     std::string route;
     std::string record;
     std::string stateFile;
@@ -76,6 +82,24 @@ struct Options {
     long long seed = -1;
     bool realClock = false;
 };
+
+// A run as --verify prints it: one JSON object on one line.
+std::string runJson(const ReplayDeck::Run& run) {
+    // Finished: a new game played from the first segment to the ending.
+    const bool finished = run.finished && run.fromStart;
+    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
+                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
+                       ReplayDeck::formatTime(run.frames) + "\", \"splits\": [";
+    for (size_t i = 0; i < run.splits.size(); ++i) {
+        const ReplayDeck::Split& split = run.splits[i];
+        json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
+                "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
+                ReplayDeck::formatTime(split.frames) + "\"}";
+    }
+    json += "], \"speed\": " + std::to_string(run.speed) +
+            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
+    return json;
+}
 
 // The state when the program ends is the state after the last frame shown.
 std::string finalState;
@@ -96,8 +120,10 @@ int main(int argc, char** argv) {
         long long number = 0;
         if (option == "--script") {
             options.script = value;
-        } else if (option == "--replay") {
+        } else if (option == "--replay" || option == "--verify") {
+            if (!options.replay.empty()) return failWith("give one --replay or --verify");
             options.replay = value;
+            options.verify = option == "--verify";
         } else if (option == "--route") {
             options.route = value;
         } else if (option == "--record") {
@@ -154,6 +180,8 @@ int main(int argc, char** argv) {
         std::string error;
         if (!replay.decode(bytes, error) || !ReplayDeck::instance().play(replay, false, error))
             return failWith(options.replay + ": " + error);
+        // Verifying needs the rules alone: nothing is drawn.
+        if (options.verify) headless::setDrawing(false);
     }
 
     // Applies the events of one frame, in script order. Frame 0 is before the
@@ -214,6 +242,12 @@ int main(int argc, char** argv) {
     delete new Game(options.start);
     headless::setFrameHook(nullptr);
 
+    if (options.verify) {
+        const ReplayDeck::Run& run = ReplayDeck::instance().run();
+        std::fputs(runJson(run).c_str(), stdout);
+        if (std::fflush(stdout) != 0) return failWith("cannot write the run");
+        return run.finished && run.fromStart ? 0 : 1;
+    }
     if (!options.record.empty()) {
         const ReplayFile& played = ReplayDeck::instance().current();
         if (played.frames() == 0) return failWith("no game was played to record");
