@@ -60,9 +60,7 @@ function runWeb(args) {
                { cwd: root, stdio: ["ignore", "ignore", "inherit"] });
 }
 
-test("a replay recorded by either build plays in the other to the same state", {
-  todo: "the browser build's replays carry no C library random state, which the desktop's need",
-}, () => {
+test("a replay recorded by either build plays in the other to the same state", () => {
   const dir = mkdtempSync(join(tmpdir(), "duskmarrow-cross-"));
   try {
     // Five seconds of 1a: running, a jump, two shots, turning back; the
