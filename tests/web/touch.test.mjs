@@ -310,3 +310,27 @@ test("a line of the menu tapped is chosen: the controls' size from the options",
     noErrors(record);
   });
 });
+
+test("the menu opened and closed with the controls lets the game go on", {
+  todo: "a touch that closes the menu, handled while the game's loop waits for a frame, " +
+        "stops the game (memory access out of bounds)",
+}, async () => {
+  await withGame(onDevice("Pixel 5 landscape"), async ({ page, record }) => {
+    await waitForTitle(page, 60);
+    const title = await canvasShot(page, "touch-pause-title");
+    await tap(page, "Jump");
+    await waitFor(async () => compare(await canvasShot(page, "touch-pause-1a"), title).mean > 25,
+                  20, "Jump to start a game");
+    await sleep(1000);
+    // Menu pauses; Shoot (the menu's Back) closes it again.
+    await tap(page, "Menu");
+    await sleep(300);
+    await tap(page, "Shoot");
+    await sleep(1000);
+    const frames = await page.evaluate(() => duskmarrowPage.frames);
+    await sleep(500);
+    assert.equal(await page.evaluate(() => duskmarrowPage.problem), null);
+    assert.ok(await page.evaluate(() => duskmarrowPage.frames) > frames + 10, "the game stopped");
+    noErrors(record);
+  });
+});
