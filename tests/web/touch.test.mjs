@@ -119,6 +119,7 @@ test("the controls show on phones and a tablet, and Jump starts a game; not on a
       await tap(page, "Jump");
       await waitFor(async () => compare(await canvasShot(page, fileName(device) + "-1a"), title).mean > 25,
                     20, `${device}: Jump to start a game`);
+      await page.screenshot({ path: join(shots, fileName(device) + "-playing.png") });
       // Playing keeps the screen awake.
       assert.deepEqual(await page.evaluate(() => [window.wakeLocksAsked, duskmarrowPage.awake]), [1, true]);
       if (device === "Pixel 5 landscape") {

@@ -51,7 +51,7 @@
   // ---- The page's line: a hint, or a message the game or the page says ----
   const line = document.getElementById("line");
   const keyHint = "Sound starts with your first key or click \u00b7 Escape: menu \u00b7 F11: fullscreen";
-  const touchHint = "Tap to start the sound and the game";
+  let touchHint = "Tap to start the sound and the game";
   let hint = keyHint, lineTimer = null;
   line.textContent = hint;
   function setHint(text) {
@@ -444,7 +444,11 @@
       .classList.toggle("pressed", holds[action] > 0);
     send(action, holds[action] > 0);
     if (holds[action] > 0) {
-      controlsUsed = true;
+      if (!controlsUsed) {
+        controlsUsed = true;
+        touchHint = "The Menu button pauses the game";
+        setHint(touchHint);
+      }
       keepAwake();
     }
   }
@@ -490,6 +494,8 @@
   canvas.addEventListener("pointerdown", (e) => {
     if (e.pointerType !== "touch" || controlsUsed) return;
     controlsUsed = true;
+    touchHint = "The Menu button pauses the game";
+    setHint(touchHint);
     send(2, true);
     setTimeout(() => send(2, false), 50);
   });
