@@ -429,10 +429,18 @@
   const holds = [0, 0, 0, 0, 0, 0];
   const pads = Array.from(touch.querySelectorAll(".pad"));
   let controlsUsed = false;   // a control was pressed: the picture's taps are the game's alone
-  page.touchSent = [];   // every action sent to the game, for the tests
+  page.touchSent = [];   // the last actions sent to the game, for the tests
 
+  // Once the game is started by touch, the line tells how to pause it.
+  function firstUse() {
+    if (controlsUsed) return;
+    controlsUsed = true;
+    touchHint = "The Menu button pauses the game";
+    setHint(touchHint);
+  }
   function send(action, down) {
     page.touchSent.push([action, down ? 1 : 0]);
+    if (page.touchSent.length > 200) page.touchSent.shift();
     if (!gameRunning) return;
     Module.ccall("duskmarrow_touch", null, ["number", "number"], [action, down ? 1 : 0]);
   }
@@ -440,15 +448,11 @@
     const before = holds[action];
     holds[action] = Math.max(0, before + by);
     if ((before === 0) === (holds[action] === 0)) return;
-    pads[pads.findIndex((p) => Number(p.dataset.action) === action)]
+    pads.find((p) => Number(p.dataset.action) === action)
       .classList.toggle("pressed", holds[action] > 0);
     send(action, holds[action] > 0);
     if (holds[action] > 0) {
-      if (!controlsUsed) {
-        controlsUsed = true;
-        touchHint = "The Menu button pauses the game";
-        setHint(touchHint);
-      }
+      firstUse();
       keepAwake();
     }
   }
@@ -493,9 +497,7 @@
   // to the game as they are.
   canvas.addEventListener("pointerdown", (e) => {
     if (e.pointerType !== "touch" || controlsUsed) return;
-    controlsUsed = true;
-    touchHint = "The Menu button pauses the game";
-    setHint(touchHint);
+    firstUse();
     send(2, true);
     setTimeout(() => send(2, false), 50);
   });
