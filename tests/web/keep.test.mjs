@@ -108,8 +108,13 @@ test("replays are kept across a reload and a restart, download as kept, and play
                    async ({ page, record, browser }) => {
       await waitForTitle(page, 60);
       assert.deepEqual(await keptReplays(page), played, "the replays after a restart");
-      // The page's list: one line for the replay, with its date and segment.
-      await page.click("#replays-button");
+      // The page's list, opened with the keyboard (Tab from the game to the
+      // button, Enter): one line for the replay, with its date and segment.
+      await page.focus("#canvas");
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
+      await waitFor(() => page.evaluate(() => document.getElementById("replays").open), 5,
+                    "the list to open from the keyboard");
       const lines = await page.$$eval("#replay-list li", (items) => items.map((i) => i.innerText));
       assert.equal(lines.length, 1);
       assert.match(lines[0], /^\d{4}-\d\d-\d\d \d\d:\d\d · reached 1a/);

@@ -382,9 +382,15 @@
   document.getElementById("replays-button").addEventListener("click", showReplays);
   document.getElementById("close").addEventListener("click", () => panel.close());
   panel.addEventListener("close", () => canvas.focus());
-  // Keys typed in the panel are the panel's: the game does not see them.
+  // Keys typed in the panel are the panel's: the game does not see them. The
+  // page's buttons are reached with Tab and pressed with Enter or Space as
+  // anywhere else; the game's keyboard listens on the whole window and would
+  // swallow those keys, so it does not get them there (nor Tab anywhere).
+  const pageKeys = (e) => e.key === "Enter" || e.key === " " || e.key === "Tab";
   for (const type of ["keydown", "keyup", "keypress"]) {
     panel.addEventListener(type, (e) => e.stopPropagation());
+    buttons.addEventListener(type, (e) => { if (pageKeys(e)) e.stopPropagation(); });
+    window.addEventListener(type, (e) => { if (e.key === "Tab") e.stopPropagation(); }, true);
   }
 
   // A replay file from the player's machine goes into the game's files and plays.
