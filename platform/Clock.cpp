@@ -79,6 +79,13 @@ void holdClock(bool hold) {
     }
 }
 
+void continueClockFrom(int reading) {
+    ClockState& c = clockState();
+    const int64_t now = c.held ? c.heldAt : sourceReading();
+    c.heldTotal = now - reading;
+    c.frameReading = reading;
+}
+
 void seedGenerator(uint32_t seed) {
     ClockState& c = clockState();
     c.generator.seed(seed);

@@ -151,6 +151,7 @@ void ReplayDeck::runReaches(int scene) {
     if (scene == platform::state().game.endingScene) {
         times_.finished = true;
         times_.splits.push_back({"ending", frames});
+        if (toNextSplit_ && mode_ == PLAYING) seekDone();
         return;
     }
     if (!isStage(scene)) return;
@@ -159,6 +160,7 @@ void ReplayDeck::runReaches(int scene) {
         if (split.segment == segment) return;
     }
     times_.splits.push_back({segment, frames});
+    if (toNextSplit_ && mode_ == PLAYING) seekDone();
 }
 
 std::string ReplayDeck::formatTime(uint64_t frames) {
@@ -380,10 +382,14 @@ void ReplayDeck::stopRecording(int reached, bool gameOver) {
 }
 
 void ReplayDeck::startPlaying() {
-    // The session's generators come back after the replay.
-    savedLibraryRandom_ = platform::libraryRandomState();
-    savedSeed_ = platform::generatorState().seed;
-    savedDraws_ = platform::generatorState().draws;
+    // The session's generators come back after the replay (a replay played
+    // again for a seek back keeps those it first found).
+    if (!restarting_) {
+        savedLibraryRandom_ = platform::libraryRandomState();
+        savedSeed_ = platform::generatorState().seed;
+        savedDraws_ = platform::generatorState().draws;
+    }
+    restarting_ = false;
     platform::setGeneratorState({replay_.randomSeed, replay_.randomDraws});
     platform::setLibraryRandomState(replay_.libraryRandom);
     lastReading_ = replay_.startClock;
@@ -395,9 +401,11 @@ void ReplayDeck::startPlaying() {
     endingAllowed_ = false;
     mode_ = PLAYING;
     startRun(replay_.startScene);
+    if (seeking()) platform::setDrawing(false);
 }
 
 void ReplayDeck::stopPlaying() {
+    if (seekTarget_ != 0 || toNextSplit_) seekDone();
     platform::setGeneratorState({savedSeed_, savedDraws_});
     platform::setLibraryRandomState(savedLibraryRandom_);
     mode_ = IDLE;
@@ -406,6 +414,74 @@ void ReplayDeck::stopPlaying() {
         next_ = 1;
         nextStart_ = {platform::state().game.titleScene, 0, 0};
     }
+}
+
+void ReplayDeck::seek(uint64_t frame) {
+    if (mode_ != PLAYING) return;
+    frame = std::min<uint64_t>(frame, replay_.frames());
+    toNextSplit_ = false;
+    if (frame == step_) return;
+    seekTarget_ = frame;
+    if (frame > step_) {
+        if (seeking()) {
+            platform::setDrawing(false);
+            setSoundPaused(true);
+        }
+        return;
+    }
+    // Back: the replay again from its start, unseen up to the frame; the
+    // scene running now is asked to end.
+    restarting_ = true;
+    mode_ = PENDING;
+    next_ = 2;
+    nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+    leave_ = true;
+    if (seeking()) {
+        platform::setDrawing(false);
+        setSoundPaused(true);
+    }
+}
+
+void ReplayDeck::seekNextSplit() {
+    if (mode_ != PLAYING || step_ >= replay_.frames()) return;
+    seek(replay_.frames());
+    toNextSplit_ = true;
+}
+
+void ReplayDeck::seekDone() {
+    seekTarget_ = 0;
+    toNextSplit_ = false;
+    platform::setDrawing(true);
+    setSoundPaused(platform::paused());
+}
+
+bool ReplayDeck::takeOver() {
+    if (mode_ != PLAYING) return false;
+    if (seekTarget_ != 0 || toNextSplit_) seekDone();
+    // The replay's frames so far, then the player's: the key runs up to the
+    // refreshes used and the clock steps up to the frame shown.
+    ReplayFile::Keys held = replay_.startKeys;
+    if (run_ < replay_.keyRuns.size()) {
+        held = inRun_ > 0 ? replay_.keyRuns[run_].keys
+                          : (run_ > 0 ? replay_.keyRuns[run_ - 1].keys : replay_.startKeys);
+        if (inRun_ > 0) replay_.keyRuns[run_].refreshes = inRun_;
+        replay_.keyRuns.resize(run_ + (inRun_ > 0 ? 1 : 0));
+    } else if (!replay_.keyRuns.empty()) {
+        held = replay_.keyRuns.back().keys;
+    }
+    replay_.clockSteps.resize(std::min<size_t>(step_, replay_.clockSteps.size()));
+    replay_.practice = true;
+    replay_.speed = std::min(replay_.speed, pace_);
+    replay_.date = static_cast<int64_t>(std::time(nullptr));
+    keptSoFar_.clear();
+    lastKeys_ = held;
+    times_.practice = true;
+    times_.speed = replay_.speed;
+    // The game's clock goes on from the replay's, at the machine's pace.
+    platform::continueClockFrom(static_cast<int>(lastReading_));
+    backToTitle_ = false;
+    mode_ = RECORDING;
+    return true;
 }
 
 void ReplayDeck::keepReplay() {

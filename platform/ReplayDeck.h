@@ -66,6 +66,26 @@ class ReplayDeck {
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
+    // Watching a replay: goes to a frame of it (clamped to its length). Back,
+    // the replay is played again from its start without being shown up to
+    // that frame; on, it runs unseen from here. Frames run unseen are neither
+    // drawn, nor paced, nor heard.
+    void seek(uint64_t frame);
+    // Runs unseen to the next segment entered (or the replay's end).
+    void seekNextSplit();
+    // The frame of the replay shown last, and whether the frame being run
+    // now is run unseen (a seek on its way to a later one).
+    uint64_t frame() const { return step_; }
+    bool seeking() const {
+        return (mode_ == PLAYING && seekTarget_ > step_ + 1) ||
+               (mode_ == PENDING && seekTarget_ > 1);
+    }
+    // The replay's length in frames (0 while none is watched).
+    uint64_t length() const { return playing() ? replay_.frames() : 0; }
+    // Watching a replay: the player takes the game over at exactly this
+    // frame. The game goes on recorded as a practice game: the replay's
+    // frames so far, then the player's.
+    bool takeOver();
     // A game is being recorded or played now (its run counts).
     bool inGame() const { return mode_ == RECORDING || mode_ == PLAYING; }
 
@@ -167,6 +187,12 @@ class ReplayDeck {
     size_t step_ = 0;
     // The scene loop was let go on to the ending the replay recorded.
     bool endingAllowed_ = false;
+    // A seek: the frame to run unseen to, or to the next segment entered;
+    // and a replay played again from its start for a seek back.
+    uint64_t seekTarget_ = 0;
+    bool toNextSplit_ = false;
+    bool restarting_ = false;
+    void seekDone();
     // The session's generators while a replay plays.
     std::vector<uint8_t> savedLibraryRandom_;
     uint32_t savedSeed_ = 0;

@@ -148,6 +148,8 @@ struct State {
     bool started = false;
     // Draws into the 640 x 480 back buffer; null while nothing may be drawn.
     SDL_Renderer* renderer = nullptr;
+    // The renderer while drawing is switched off (setDrawing).
+    SDL_Renderer* parkedRenderer = nullptr;
     // From the moment the window is closed (or a script closes it).
     bool closed = false;
     bool paused = false;

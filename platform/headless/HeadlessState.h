@@ -23,10 +23,8 @@ struct HeadlessState {
     int presentedFrames = 0;
     // The clock reading up to which the sound states have been advanced.
     int audioClock = 0;
-    // The renderer while drawing is switched off (see headless::setDrawing),
-    // and whether drawing is wanted (kept across runs, so that a run started
-    // with drawing off never draws).
-    SDL_Renderer* parkedRenderer = nullptr;
+    // Whether drawing is wanted (see headless::setDrawing), so that a run
+    // started with drawing off never draws.
     bool drawing = true;
 
     // A fresh run: the fixed clock at 0 with the sound states there too, no

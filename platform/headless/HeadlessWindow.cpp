@@ -54,7 +54,7 @@ int platformInit() {
     audioStartSilent();
     s.started = true;
     // Drawing switched off before the run (a replay verified) stays off.
-    if (!h.drawing) headless::setDrawing(false);
+    if (!h.drawing) platform::setDrawing(false);
     h.audioClock = nowMilliseconds();
     return 0;
 }
@@ -88,8 +88,7 @@ void platformEnd() {
     platform::setPaused(false);
     audioShutdown();
     platform::stopServices();
-    if (h.parkedRenderer != nullptr) SDL_DestroyRenderer(h.parkedRenderer);
-    h.parkedRenderer = nullptr;
+    platform::setDrawing(true);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (h.surface != nullptr) SDL_FreeSurface(h.surface);
     s.renderer = nullptr;

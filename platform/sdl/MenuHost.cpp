@@ -324,6 +324,29 @@ void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
                  y + px(4) + static_cast<int>(i) * line, true, width);
 }
 
+void MenuHost::drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area) {
+    const ReplayDeck& deck = ReplayDeck::instance();
+    if (!deck.inGame() || !deck.playing() || deck.length() == 0 || area.h <= 0) return;
+    const double scale = area.h / 480.0;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    const auto along = [&](uint64_t frame) {
+        return static_cast<int>(static_cast<double>(std::min(frame, deck.length())) /
+                                static_cast<double>(deck.length()) * (area.w - px(16)));
+    };
+    const int x = area.x + px(8), height = std::max(2, px(4));
+    const int y = area.y + area.h - px(8) - height;
+    fill(renderer, kDim, x, y, area.w - px(16), height);
+    fill(renderer, kAmber, x, y, along(deck.frame()), height);
+    for (const ReplayDeck::Split& split : deck.run().splits)
+        fill(renderer, kBone, x + along(split.frames), y - px(2), std::max(1, px(1)),
+             height + px(4));
+    const std::string time =
+        ReplayDeck::formatTime(deck.frame()) + " / " + ReplayDeck::formatTime(deck.length());
+    const int width = px(160);
+    fill(renderer, kPanel, x, y - px(22), width, px(18));
+    drawLine(renderer, time, px(13), kBone, x, y - px(21), true, width);
+}
+
 bool MenuHost::takesPointer(int x, int y) {
     if (!menu_.isOpen()) return false;
     const SDL_Rect& area = shownIn_;

@@ -50,6 +50,10 @@ class MenuHost : public Menu::Host {
     // last split for a few seconds after it, and the pace or practice when
     // the run cannot count as a best.
     void drawTimer(SDL_Renderer* renderer, const SDL_Rect& area);
+    // While a replay is watched: a thin bar along the picture's bottom, how
+    // far the replay has played and where each segment was entered, with the
+    // time shown and the replay's length.
+    void drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area);
     // Notes the window's size and place and writes the settings file.
     void save();
     // When the game ends: writes the settings, closes the menu (the window
