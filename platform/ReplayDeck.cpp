@@ -51,6 +51,8 @@ void ReplayDeck::reset(bool keep) {
         fresh.backToTitle_ = backToTitle_;
         fresh.next_ = next_;
         fresh.nextStart_ = nextStart_;
+        fresh.learning_ = learning_;
+        fresh.seekTarget_ = seekTarget_;
     }
     fresh.pace_ = pace_;
     const bool record = record_;
@@ -420,7 +422,10 @@ void ReplayDeck::startPlaying() {
     endingAllowed_ = false;
     mode_ = PLAYING;
     startRun(replay_.startScene);
-    if (seeking()) platform::setDrawing(false);
+    if (seeking()) {
+        platform::setDrawing(false);
+        setSoundPaused(true);
+    }
 }
 
 void ReplayDeck::stopPlaying() {
@@ -507,9 +512,8 @@ bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
     if (!play(replay, true, error)) return false;
     learned_.clear();
     learning_ = true;
+    // Unseen from its first frame (drawing and sound stop as it starts).
     seekTarget_ = replay.frames() + 1;
-    platform::setDrawing(false);
-    setSoundPaused(true);
     return true;
 }
 
