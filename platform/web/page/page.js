@@ -239,6 +239,7 @@
     }
     // The game's loop may be waiting for a frame: what it answers may come
     // as a promise.
+    page.linkOpenedAt = performance.now();
     Promise.resolve(Module.ccall("duskmarrow_open_link", "number", ["string"], [m[1]]))
       .then((opened) => {
         if (opened !== 1) return;
@@ -252,6 +253,7 @@
   }
   function showRun(run) {
     page.provedRun = run;
+    page.provedAt = performance.now();
     const box = document.getElementById("run");
     const pace = run.speed < 100 ? `, at ${run.speed} % speed` : "";
     const kind = run.practice ? "a practice game" : run.finished ? "a finished run" : "a game that did not finish";
