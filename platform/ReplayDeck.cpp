@@ -120,6 +120,9 @@ void ReplayDeck::frameShown() {
         if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
+        // The frame a seek goes to is drawn; the seek ends once it is run.
+        if (seekTarget_ != 0 && step_ + 1 == seekTarget_) platform::setDrawing(true);
+        if (seekTarget_ != 0 && step_ >= seekTarget_) seekDone();
         testseam::frameShown(true, step_);
         return;
     }
