@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/State.h"
@@ -77,6 +78,12 @@ void setClockReading(int milliseconds);
 // read afresh each time, the generator seeded so, no game recorded and no
 // replay pending.
 void resetRun(uint32_t seed);
+
+// The game's parts as it described them (State.cpp): whether a scene code
+// starts a segment, and the name of a scene's segment ("2b"), or "title" or
+// "ending".
+bool isSegmentScene(int scene);
+std::string sceneName(int scene);
 
 // Pause (State.cpp): holds the clock and the sound; false lets the game go on.
 // The SDL back end also holds the frame and shows the picture dimmed.

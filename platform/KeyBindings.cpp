@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/KeyCodes.h"
+#include "platform/PlayerFiles.h"
 
 namespace {
 
@@ -142,16 +143,8 @@ KeyBindings KeyBindings::parse(const std::string& text, std::vector<Problem>* pr
     return bindings;
 }
 
-std::string KeyBindings::configPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return std::string(config) + "/duskmarrow/keys.conf";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') return "";
-    return std::string(home) + "/.config/duskmarrow/keys.conf";
-}
-
 KeyBindings KeyBindings::load() {
-    const std::string path = configPath();
+    const std::string path = PlayerFiles::keysFile();
     std::ifstream file(path, std::ios::binary);
     if (path.empty() || !file) return KeyBindings();
     std::vector<Problem> problems;

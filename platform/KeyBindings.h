@@ -68,10 +68,8 @@ class KeyBindings {
     // the problems and ignored; the rest still count.
     static KeyBindings parse(const std::string& text, std::vector<Problem>* problems);
 
-    // The file at $XDG_CONFIG_HOME/duskmarrow/keys.conf (by default
-    // ~/.config/duskmarrow/keys.conf); no file gives the defaults, silently.
-    static std::string configPath();
-    // Reads that file and writes each problem once on standard error.
+    // Reads the older keys file (PlayerFiles::keysFile) and writes each
+    // problem once on standard error; no file gives the defaults, silently.
     static KeyBindings load();
 
     SDL_Scancode key(Action action) const { return keys_[action]; }

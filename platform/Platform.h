@@ -79,6 +79,20 @@ int nowMilliseconds();
 // Uniform int from 0 to max, both included.
 int randomInt(int max);
 
+// ---- What the game is made of ----
+// The game describes itself once, as the program starts, so that the
+// platform's own screens and files name its parts as the game does (the
+// menu's "Continue from 2b", a replay's file name and its timer's splits) and
+// a replay is checked against the map files the rules read: the title's and
+// the ending's scene codes, each scene code that starts a segment with that
+// segment's short name, in the order of play, and the map files.
+struct SegmentScene {
+    int scene;
+    const char* segment; // "1a"
+};
+void describeGame(int titleScene, int endingScene, const SegmentScene* scenes, int sceneCount,
+                  const char* const* mapFiles, int mapFileCount);
+
 // ---- Replays and continue ----
 // What a desktop program adds outside the rules: every game recorded, replays
 // played back, a game left midway continued. The scene loop tells the platform

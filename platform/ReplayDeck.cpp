@@ -10,7 +10,7 @@
 #include "platform/DataPath.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
-#include "platform/SaveFolder.h"
+#include "platform/PlayerFiles.h"
 #include "platform/State.h"
 
 #ifndef DUSKMARROW_VERSION
@@ -19,12 +19,10 @@
 
 namespace {
 
-constexpr int kSceneTitle = 1;
-constexpr int kSceneEnding = 18;
 constexpr size_t kReplaysKept = 20;
 
 bool isStage(int scene) {
-    return scene >= 2 && scene <= 17;
+    return platform::isSegmentScene(scene);
 }
 
 ReplayFile::Keys keysOf(const unsigned char* keys) {
@@ -141,7 +139,8 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
     if (mode_ == RECORDING) {
         // The title after a stage is a game over; the ending a game won; 0 the
         // scene loop left mid-game.
-        stopRecording(scene == kSceneEnding ? scene : replay_.reachedScene, scene != 0);
+        stopRecording(scene == platform::state().game.endingScene ? scene : replay_.reachedScene,
+                      scene != 0);
     }
     inStage_ = false;
 }
@@ -179,13 +178,13 @@ bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& e
 std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
     std::vector<Kept> list;
     const uint64_t checksum = dataChecksum();
-    const std::vector<std::string> files = SaveFolder::replayFiles();
+    const std::vector<std::string> files = PlayerFiles::replayFiles();
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         Kept kept;
         kept.path = *file;
         std::string bytes;
         ReplayFile replay;
-        if (!SaveFolder::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+        if (!PlayerFiles::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
             if (kept.reason.empty()) kept.reason = "cannot be read";
             // The name still tells when.
             const std::string name = file->substr(file->rfind('/') + 1);
@@ -219,7 +218,7 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
 bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
-    if (!SaveFolder::readWhole(path, bytes)) {
+    if (!PlayerFiles::readWhole(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }
@@ -237,7 +236,7 @@ bool ReplayDeck::continueGame() {
 
 bool ReplayDeck::readContinue(Start& start) {
     std::string text;
-    if (!SaveFolder::readWhole(SaveFolder::continueFile(), text)) return false;
+    if (!PlayerFiles::readWhole(PlayerFiles::continueFile(), text)) return false;
     std::istringstream in(text);
     std::string word;
     Start read;
@@ -247,7 +246,7 @@ bool ReplayDeck::readContinue(Start& start) {
         bool& said = instance().warnedDamagedContinue_;
         if (!said)
             std::fprintf(stderr, "duskmarrow: %s is damaged; there is no game to continue\n",
-                         SaveFolder::continueFile().c_str());
+                         PlayerFiles::continueFile().c_str());
         said = true;
         return false;
     }
@@ -256,62 +255,28 @@ bool ReplayDeck::readContinue(Start& start) {
 }
 
 uint64_t ReplayDeck::dataChecksum() {
-    static const char* const kMaps[] = {"1a", "1b", "1c", "2a", "2b", "2c",
-                                        "3a", "3b", "3c", "3d", "4a", "4b"};
     uint64_t hash = 14695981039346656037ull;
     const auto mix = [&hash](unsigned char byte) {
         hash ^= byte;
         hash *= 1099511628211ull;
     };
-    for (const char* name : kMaps) {
-        const std::string path =
-            datapath::hostPath((std::string("data\\map") + name + ".txt").c_str());
-        std::ifstream in(path, std::ios::binary);
+    for (const std::string& name : platform::state().game.mapFiles) {
+        std::ifstream in(datapath::hostPath(name.c_str()), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         for (char c : bytes)
             mix(static_cast<unsigned char>(c));
-        // The length closes each file, so that bytes moved between files count.
+        // The length closes each file, so that bytes moved between files
+        // count: eight bytes of it in every build, whatever the width of
+        // size_t, so that every build gives the same answer for the same data.
+        const uint64_t length = bytes.size();
         for (int i = 0; i < 8; ++i)
-            mix(static_cast<unsigned char>(bytes.size() >> (8 * i)));
+            mix(static_cast<unsigned char>(length >> (8 * i)));
     }
     return hash;
 }
 
 std::string ReplayDeck::segmentName(int scene) {
-    switch (scene) {
-    case 2:
-    case 3:
-        return "1a";
-    case 4:
-        return "1b";
-    case 5:
-        return "1c";
-    case 6:
-    case 7:
-        return "2a";
-    case 8:
-        return "2b";
-    case 9:
-        return "2c";
-    case 10:
-    case 11:
-        return "3a";
-    case 12:
-    case 13:
-        return "3b";
-    case 14:
-        return "3c";
-    case 15:
-        return "3d";
-    case 16:
-        return "4a";
-    case 17:
-        return "4b";
-    case kSceneEnding:
-        return "ending";
-    default:
-        return "title";
-    }
+    return platform::sceneName(scene);
 }
 
 std::string ReplayDeck::fileName(const ReplayFile& replay) {
@@ -371,21 +336,21 @@ void ReplayDeck::stopPlaying() {
     leave_ = true;
     if (backToTitle_) {
         next_ = 1;
-        nextStart_ = {kSceneTitle, 0, 0};
+        nextStart_ = {platform::state().game.titleScene, 0, 0};
     }
 }
 
 void ReplayDeck::keepReplay() {
-    const std::string folder = SaveFolder::replays();
+    const std::string folder = PlayerFiles::replays();
     std::string error;
-    if (SaveFolder::makeFolders(folder, error)) {
+    if (PlayerFiles::makeFolders(folder, error)) {
         std::string path = folder + "/" + fileName(replay_);
         // Two games ended in the same second keep both.
         for (int n = 2; std::ifstream(path).good(); ++n)
             path = folder + "/" + fileName(replay_).insert(19, "-" + std::to_string(n));
-        if (SaveFolder::writeWhole(path, replay_.encode(), error)) {
+        if (PlayerFiles::writeWhole(path, replay_.encode(), error)) {
             lastKept_ = path;
-            SaveFolder::keepNewest(kReplaysKept);
+            PlayerFiles::keepNewest(kReplaysKept);
             return;
         }
     }
@@ -396,19 +361,19 @@ void ReplayDeck::keepReplay() {
 }
 
 void ReplayDeck::keepContinue(bool clear) {
-    const std::string path = SaveFolder::continueFile();
+    const std::string path = PlayerFiles::continueFile();
     if (path.empty()) return;
     if (clear) {
         std::remove(path.c_str());
         return;
     }
     std::string error;
-    const std::string folder = SaveFolder::root();
+    const std::string folder = PlayerFiles::dataFolder();
     const std::string text = "continue " + std::to_string(entry_.scene) + " " +
                              std::to_string(entry_.lives) + " " + std::to_string(entry_.life) +
                              "\n";
-    if (inStage_ && SaveFolder::makeFolders(folder, error) &&
-        SaveFolder::writeWhole(path, text, error))
+    if (inStage_ && PlayerFiles::makeFolders(folder, error) &&
+        PlayerFiles::writeWhole(path, text, error))
         return;
     if (inStage_ && !warnedContinue_) {
         std::fprintf(stderr, "duskmarrow: the game to continue will not be kept (%s)\n",

@@ -1,7 +1,6 @@
 #include "platform/Settings.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "platform/KeyBindings.h"
+#include "platform/PlayerFiles.h"
 #include "platform/State.h"
 
 namespace {
@@ -253,17 +253,8 @@ Settings::Bind Settings::bindButton(int action, SDL_GameControllerButton button,
     return Bind::Bound;
 }
 
-std::string Settings::folder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return std::string(config) + "/duskmarrow";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') return "";
-    return std::string(home) + "/.config/duskmarrow";
-}
-
 std::string Settings::path() {
-    const std::string where = folder();
-    return where.empty() ? "" : where + "/settings.conf";
+    return PlayerFiles::settingsFile();
 }
 
 Settings Settings::load(bool* found) {
@@ -299,30 +290,9 @@ Settings Settings::load(bool* found) {
 
 bool Settings::save() const {
     bool& reported = platform::state().settingsUnwritableSaid;
-    const std::string where = folder();
     const std::string file = path();
-    std::string failure;
-    if (file.empty()) {
-        failure = "neither XDG_CONFIG_HOME nor HOME is set";
-    } else {
-        // The folder and the one above it (~/.config may not exist yet).
-        const std::string parent = where.substr(0, where.rfind('/'));
-        if (!parent.empty()) mkdir(parent.c_str(), 0755);
-        mkdir(where.c_str(), 0755);
-        const std::string fresh = file + ".new-" + std::to_string(getpid());
-        const std::string text = format();
-        FILE* out = std::fopen(fresh.c_str(), "wb");
-        bool written = out != nullptr;
-        if (written) {
-            written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-            written = std::fflush(out) == 0 && written;
-            written = fsync(fileno(out)) == 0 && written;
-            written = std::fclose(out) == 0 && written;
-        }
-        if (written && std::rename(fresh.c_str(), file.c_str()) == 0) return true;
-        failure = std::strerror(errno);
-        std::remove(fresh.c_str());
-    }
+    std::string failure = PlayerFiles::configFolderMissing();
+    if (!file.empty() && PlayerFiles::writeWhole(file, format(), failure)) return true;
     if (!reported) {
         reported = true;
         std::fprintf(stderr, "duskmarrow: cannot write %s (%s); settings will not be kept\n",

@@ -70,9 +70,8 @@ struct Settings {
     Bind bindButton(int action, SDL_GameControllerButton button, int* other = nullptr);
     void resetControls();
 
-    // The folder and the file; "" when neither XDG_CONFIG_HOME nor HOME says
-    // where they are.
-    static std::string folder();
+    // The file (PlayerFiles::settingsFile); "" when the environment does not
+    // say where the player's config folder is.
     static std::string path();
     // Reads the file, naming each problem once on standard error. Sets
     // *found to whether there was a file to read.

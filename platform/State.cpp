@@ -6,6 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
 
+#include <algorithm>
+
 namespace platform {
 
 State& state() {
@@ -55,3 +57,38 @@ int backToTitleAsked() {
 void setDrawTarget(int) {
     // Every draw goes to the back buffer, which is the only target there is.
 }
+
+void describeGame(int titleScene, int endingScene, const SegmentScene* scenes, int sceneCount,
+                  const char* const* mapFiles, int mapFileCount) {
+    platform::GameDescription& game = platform::state().game;
+    game = platform::GameDescription();
+    game.titleScene = titleScene;
+    game.endingScene = endingScene;
+    for (int i = 0; i < sceneCount; ++i) {
+        game.segmentScenes.emplace_back(scenes[i].scene, scenes[i].segment);
+        if (std::find(game.segments.begin(), game.segments.end(), scenes[i].segment) ==
+            game.segments.end())
+            game.segments.emplace_back(scenes[i].segment);
+    }
+    for (int i = 0; i < mapFileCount; ++i)
+        game.mapFiles.emplace_back(mapFiles[i]);
+}
+
+namespace platform {
+
+bool isSegmentScene(int scene) {
+    for (const auto& known : state().game.segmentScenes) {
+        if (known.first == scene) return true;
+    }
+    return false;
+}
+
+std::string sceneName(int scene) {
+    const GameDescription& game = state().game;
+    for (const auto& known : game.segmentScenes) {
+        if (known.first == scene) return known.second;
+    }
+    return scene == game.endingScene ? "ending" : "title";
+}
+
+} // namespace platform

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ReplayDeck.h"
@@ -123,7 +124,21 @@ struct OpenFile {
 // start and deleted by audioShutdown.
 struct Mixer;
 
+// What the game is made of, as it described itself (describeGame).
+struct GameDescription {
+    int titleScene = -1;
+    int endingScene = -1;
+    // Every scene code that starts a segment, with its segment's name.
+    std::vector<std::pair<int, std::string>> segmentScenes;
+    // The segments' names in the order of play, each once.
+    std::vector<std::string> segments;
+    std::vector<std::string> mapFiles;
+};
+
 struct State {
+    // Said once, as the program starts, by the game (kept across runs).
+    GameDescription game;
+
     // Set before platformInit.
     bool windowed = true;
     std::string title = "Duskmarrow";

@@ -21,6 +21,7 @@
 #include "stages/Stage4a.h"
 #include "stages/Stage4b.h"
 #include "world/All.h"
+#include "world/File.h"
 
 namespace {
 
@@ -105,6 +106,23 @@ const SceneEntry kScenes[] = {
     {SCENE_STAGE4B,      STAGE_4B, 0, {64,   576,  true}},
 };
 // clang-format on
+
+// The platform names the segments as the game does (the title menu's
+// "Continue from 2b", a replay's file name, the timer's splits) and checks a
+// replay against the map files the rules read: the game tells it once, as the
+// program starts, from the tables above.
+struct GameDescribed {
+    GameDescribed() {
+        constexpr int count = static_cast<int>(sizeof kScenes / sizeof kScenes[0]);
+        static SegmentScene scenes[count];
+        for (int i = 0; i < count; ++i)
+            scenes[i] = {kScenes[i].scene, kNames[kScenes[i].id]};
+        static const char* maps[kMapFileCount];
+        for (int i = 0; i < kMapFileCount; ++i)
+            maps[i] = File::mapPath(i);
+        describeGame(SCENE_TITLE, SCENE_ENDING, scenes, count, maps, kMapFileCount);
+    }
+} const kGameDescribed;
 
 } // namespace
 

@@ -30,9 +30,9 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "bosses/Boss1.h"
+#include "platform/PlayerFiles.h"
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
-#include "platform/SaveFolder.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 #include "player/Player.h"
@@ -232,13 +232,13 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
 
     EXPECT_LT(fewestBossPoints, firstBossPoints) << "a shot hit the boss";
     EXPECT_EQ(fewestLives, 0) << "the wanderer died";
-    const std::vector<std::string> kept = SaveFolder::replayFiles();
+    const std::vector<std::string> kept = PlayerFiles::replayFiles();
     ASSERT_EQ(kept.size(), 1u) << "the game's replay is kept";
     EXPECT_NE(kept[0].find("_1c.dmreplay"), std::string::npos) << kept[0];
 
     // Watched in the window, it shows the same pictures at the same frames.
     std::string bytes;
-    ASSERT_TRUE(SaveFolder::readWhole(kept[0], bytes));
+    ASSERT_TRUE(PlayerFiles::readWhole(kept[0], bytes));
     ReplayFile replay;
     std::string error;
     ASSERT_TRUE(replay.decode(bytes, error)) << error;
@@ -373,9 +373,9 @@ using desktop::amberPixels;
 
 ReplayFile newestKept() {
     ReplayFile replay;
-    const std::vector<std::string> kept = SaveFolder::replayFiles();
+    const std::vector<std::string> kept = PlayerFiles::replayFiles();
     std::string bytes, error;
-    if (kept.empty() || !SaveFolder::readWhole(kept.back(), bytes) || !replay.decode(bytes, error))
+    if (kept.empty() || !PlayerFiles::readWhole(kept.back(), bytes) || !replay.decode(bytes, error))
         ADD_FAILURE() << "no replay could be read: " << error;
     return replay;
 }
@@ -402,7 +402,7 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
         },
         start);
     std::string text;
-    ASSERT_TRUE(SaveFolder::readWhole(dir + "/duskmarrow/continue.txt", text));
+    ASSERT_TRUE(PlayerFiles::readWhole(dir + "/duskmarrow/continue.txt", text));
     EXPECT_EQ(text, "continue 8 2 3\n");
 
     {
@@ -420,7 +420,7 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
     }
     // The game continued is kept like any other: it started at 2b's entry
     // with 2 lives of 3 life points.
-    ASSERT_EQ(SaveFolder::replayFiles().size(), 2u);
+    ASSERT_EQ(PlayerFiles::replayFiles().size(), 2u);
     const ReplayFile continued = newestKept();
     EXPECT_EQ(continued.startScene, SCENE_STAGE2B);
     EXPECT_EQ(continued.startLives, 2);
@@ -447,7 +447,7 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
         EXPECT_TRUE(back.pixels == title.pixels) << "the title did not come back";
         EXPECT_EQ(game.close(), 0) << game.err();
     }
-    EXPECT_EQ(SaveFolder::replayFiles().size(), 2u) << "watching a replay keeps no new one";
+    EXPECT_EQ(PlayerFiles::replayFiles().size(), 2u) << "watching a replay keeps no new one";
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 #include "app/Game.h"
 #include "app/Main.h"
 #include "app/Obj.h"
+#include "platform/PlayerFiles.h"
 #include "platform/ReplayDeck.h"
-#include "platform/SaveFolder.h"
 #include "platform/headless/Headless.h"
 #include "stages/Stage.h"
 #include "support/Files.h"
@@ -64,7 +64,7 @@ class KeptGames : public ::testing::Test {
 
 std::string readText(const std::string& path) {
     std::string text;
-    SaveFolder::readWhole(path, text);
+    PlayerFiles::readWhole(path, text);
     return text;
 }
 
@@ -74,8 +74,8 @@ TEST_F(KeptGames, LeftIn2bWithTwoLivesTheGameContinuesAt2bsEntry) {
         if (frame == 100) obj.services.main->life = 1;
     });
     EXPECT_EQ(readText(dir + "/duskmarrow/continue.txt"), "continue 8 2 3\n");
-    ASSERT_EQ(SaveFolder::replayFiles().size(), 1u);
-    const std::string kept = SaveFolder::replayFiles()[0];
+    ASSERT_EQ(PlayerFiles::replayFiles().size(), 1u);
+    const std::string kept = PlayerFiles::replayFiles()[0];
     EXPECT_EQ(kept.substr(kept.size() - 12), "_2b.dmreplay") << kept;
     EXPECT_EQ(kept.rfind(dir + "/duskmarrow/replays/", 0), 0u) << kept;
 
@@ -107,13 +107,13 @@ TEST_F(KeptGames, AGameOverClearsTheGameToContinue) {
     EXPECT_FALSE(std::ifstream(dir + "/duskmarrow/continue.txt").good());
     ReplayDeck::Start start;
     EXPECT_FALSE(ReplayDeck::readContinue(start));
-    EXPECT_EQ(SaveFolder::replayFiles().size(), 2u);
+    EXPECT_EQ(PlayerFiles::replayFiles().size(), 2u);
 }
 
 TEST_F(KeptGames, OnlyTheNewestTwentyReplaysAreKept) {
     ASSERT_TRUE([&] {
         std::string error;
-        return SaveFolder::makeFolders(dir + "/duskmarrow/replays", error);
+        return PlayerFiles::makeFolders(dir + "/duskmarrow/replays", error);
     }());
     for (int day = 1; day <= 25; ++day) {
         char name[64];
@@ -123,7 +123,7 @@ TEST_F(KeptGames, OnlyTheNewestTwentyReplaysAreKept) {
     }
     std::ofstream(dir + "/duskmarrow/replays/notes.txt") << "not a replay";
     play(at(SCENE_STAGE1A, 3, 3), 30, [](int) {});
-    const auto kept = SaveFolder::replayFiles();
+    const auto kept = PlayerFiles::replayFiles();
     ASSERT_EQ(kept.size(), 20u);
     EXPECT_NE(kept.front().find("2026-11-07"), std::string::npos) << "the six oldest went";
     EXPECT_EQ(kept.back(), ReplayDeck::instance().lastKept());

@@ -1,4 +1,4 @@
-#include "platform/SaveFolder.h"
+#include "platform/PlayerFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,29 +22,58 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-} // namespace
-
-std::string SaveFolder::root() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/duskmarrow";
+// $variable/duskmarrow when the variable holds an absolute path, otherwise
+// $HOME/fallback/duskmarrow; empty when neither says.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    const char* set = std::getenv(variable);
+    if (set != nullptr && set[0] == '/') return std::string(set) + "/duskmarrow";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/duskmarrow";
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/" + fallback + "/duskmarrow";
     return "";
 }
 
-std::string SaveFolder::replays() {
-    const std::string base = root();
-    return base.empty() ? "" : base + "/replays";
+std::string inside(const std::string& folder, const char* name) {
+    return folder.empty() ? "" : folder + "/" + name;
 }
 
-std::string SaveFolder::continueFile() {
-    const std::string base = root();
-    return base.empty() ? "" : base + "/continue.txt";
+} // namespace
+
+std::string PlayerFiles::configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
-bool SaveFolder::makeFolders(const std::string& path, std::string& error) {
+std::string PlayerFiles::dataFolder() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string PlayerFiles::configFolderMissing() {
+    return "neither XDG_CONFIG_HOME nor HOME is set";
+}
+
+std::string PlayerFiles::dataFolderMissing() {
+    return "neither XDG_DATA_HOME nor HOME is set";
+}
+
+std::string PlayerFiles::settingsFile() {
+    return inside(configFolder(), "settings.conf");
+}
+
+std::string PlayerFiles::keysFile() {
+    return inside(configFolder(), "keys.conf");
+}
+
+std::string PlayerFiles::replays() {
+    return inside(dataFolder(), "replays");
+}
+
+std::string PlayerFiles::continueFile() {
+    return inside(dataFolder(), "continue.txt");
+}
+
+bool PlayerFiles::makeFolders(const std::string& path, std::string& error) {
     if (path.empty()) {
-        error = "neither XDG_DATA_HOME nor HOME is set";
+        error = "no folder is known for it";
         return false;
     }
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -63,9 +92,14 @@ bool SaveFolder::makeFolders(const std::string& path, std::string& error) {
     return true;
 }
 
-bool SaveFolder::writeWhole(const std::string& path, const std::string& contents,
-                            std::string& error) {
-    const std::string temporary = path + ".new";
+bool PlayerFiles::writeWhole(const std::string& path, const std::string& contents,
+                             std::string& error) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), error))
+        return false;
+    // Named for this process, so that two games writing at once do not write
+    // into one temporary file.
+    const std::string temporary = path + ".new-" + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + temporary + ": " + std::strerror(errno);
@@ -76,7 +110,7 @@ bool SaveFolder::writeWhole(const std::string& path, const std::string& contents
         const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = "cannot write " + temporary + ": " + std::strerror(errno);
+            error = "cannot write " + temporary + ": " + std::strerror(n < 0 ? errno : ENOSPC);
             close(fd);
             unlink(temporary.c_str());
             return false;
@@ -98,16 +132,20 @@ bool SaveFolder::writeWhole(const std::string& path, const std::string& contents
     return true;
 }
 
-bool SaveFolder::readWhole(const std::string& path, std::string& contents) {
+bool PlayerFiles::readWhole(const std::string& path, std::string& contents) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     contents.assign(std::istreambuf_iterator<char>(in), {});
     return !in.bad();
 }
 
-std::vector<std::string> SaveFolder::replayFiles() {
+bool PlayerFiles::remove(const std::string& path) {
+    return !path.empty() && (unlink(path.c_str()) == 0 || errno == ENOENT);
+}
+
+std::vector<std::string> PlayerFiles::replayFiles() {
     std::vector<std::string> names;
     const std::string folder = replays();
     if (folder.empty()) return names;
@@ -123,8 +161,8 @@ std::vector<std::string> SaveFolder::replayFiles() {
     return names;
 }
 
-void SaveFolder::keepNewest(size_t keep) {
+void PlayerFiles::keepNewest(size_t keep) {
     const std::vector<std::string> names = replayFiles();
     for (size_t i = 0; i + keep < names.size(); ++i)
-        unlink(names[i].c_str());
+        remove(names[i]);
 }
