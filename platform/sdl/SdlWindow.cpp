@@ -3,7 +3,9 @@
 // frames-per-second schedule.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -106,6 +108,7 @@ void handleEvent(const SDL_Event& event) {
 extern "C" void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceSoundLibrary() {
+#ifndef _WIN32
     void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -113,6 +116,7 @@ void silenceSoundLibrary() {
     auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
     if (setHandler != nullptr) setHandler(quietSoundLibrary);
     dlclose(library);
+#endif
 }
 
 void startWindow() {
@@ -125,7 +129,9 @@ void startWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
-    // that is not there print complaints of their own.
+    // that is not there print complaints of their own. Windows has one display
+    // driver, which SDL takes by itself.
+#ifndef _WIN32
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         std::string drivers;
         if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
@@ -133,6 +139,7 @@ void startWindow() {
         drivers += "kmsdrm";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
