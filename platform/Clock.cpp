@@ -118,7 +118,8 @@ bool setLibraryRandomState(const std::vector<uint8_t>& state) {
     setstate(restored);
     return true;
 }
-#else
+#elif !defined(_WIN32)
+// Windows: in platform/windows/WindowsRandom.cpp, with its rand().
 std::vector<uint8_t> libraryRandomState() {
     return {};
 }
