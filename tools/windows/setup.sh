@@ -4,7 +4,7 @@
 # Ninja, zip, Pillow for the icon, and source entries for the archive this
 # machine already uses (the libraries are compiled from Debian's source
 # packages). With --test, also what the tests under Wine take: Wine, a virtual
-# display, xdotool to find the game's window and ImageMagick to grab it.
+# display, xdotool to find the game's window, ImageMagick to grab it, and Node.
 #   bash tools/windows/setup.sh [--test]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,7 +12,9 @@ cd "$(dirname "$0")/../.."
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   cmake ninja-build zip python3-pil dpkg-dev)
 if [ "${1:-}" = --test ]; then
-  packages+=(wine wine64 xvfb xauth xdotool imagemagick)
+  packages+=(wine wine64 xvfb xauth xdotool imagemagick unzip)
+  # Node runs the tests; one from another source than Debian counts too.
+  command -v node >/dev/null || packages+=(nodejs)
 fi
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
