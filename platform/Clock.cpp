@@ -43,6 +43,21 @@ int64_t machineMilliseconds() {
         .count();
 }
 
+int64_t pacedMilliseconds() {
+    const ClockState& c = clockState();
+    return c.paceReading + (machineMilliseconds() - c.paceSince) * c.pace / 100;
+}
+
+void setClockPace(int percent) {
+    ClockState& c = clockState();
+    if (percent == c.pace) return;
+    // The paced clock goes on from where it stands, at the new rate.
+    const int64_t now = pacedMilliseconds();
+    c.paceSince = machineMilliseconds();
+    c.paceReading = now;
+    c.pace = percent;
+}
+
 void setClockSource(ClockSource source) {
     clockState().source = source;
 }

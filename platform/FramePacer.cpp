@@ -8,22 +8,22 @@
 namespace {
 
 constexpr double kUpdatePeriod = 1.0 / 60.0;
-// A refresh this much before an update is due may show it: presents come at
-// refreshes, so a frame shown a little early keeps every update visible.
-constexpr double kEarlyAllowance = kUpdatePeriod / 4;
 // Paced presents in a row returning in under a quarter of a refresh before
 // the display is taken not to pace at all.
 constexpr int kQuickPresentsForNoPacing = 30;
-// How late a frame may be shown before the pacer drops it: a whole update, and
-// a little more, since on a display at the game's own rate whose refreshes
-// fall right on the schedule every frame is shown exactly one update late.
-constexpr double kDropLateness = kUpdatePeriod + 0.001;
 
 } // namespace
 
 FramePacer::FramePacer(Display display, bool vsync, double refreshRate)
-    : display_(std::move(display)), paced_(vsync),
+    : display_(std::move(display)), paced_(vsync), updatePeriod_(kUpdatePeriod),
       refreshPeriod_(refreshRate > 1 ? 1.0 / refreshRate : kUpdatePeriod) {
+    restart();
+}
+
+void FramePacer::setRate(int updatesPerSecond) {
+    if (updatesPerSecond < 1 || updatesPerSecond == rate_) return;
+    rate_ = updatesPerSecond;
+    updatePeriod_ = 1.0 / rate_;
     restart();
 }
 
@@ -46,8 +46,8 @@ void FramePacer::restart() {
 
 double FramePacer::due(int64_t update) const {
     // From the start, not from the last update, so that the schedule never drifts.
-    return start_ + static_cast<double>(update / 60) +
-           static_cast<double>(update % 60) * kUpdatePeriod;
+    return start_ + static_cast<double>(update / rate_) +
+           static_cast<double>(update % rate_) * updatePeriod_;
 }
 
 void FramePacer::presentPaced() {
@@ -78,15 +78,21 @@ void FramePacer::frameDone() {
     // a whole update late, the game has fallen behind the display: run the next
     // update at once and show that one instead.
     const double shownAt = lastRefresh_ < 0 ? now : std::max(now, lastRefresh_ + refreshPeriod_);
-    if (shownAt - due(next_) >= kDropLateness) {
+    // How late a frame may be shown before the pacer drops it: a whole update,
+    // and a little more, since on a display at the game's own rate whose
+    // refreshes fall right on the schedule every frame is shown exactly one
+    // update late.
+    if (shownAt - due(next_) >= updatePeriod_ + 0.001) {
         ++unshown_;
         ++next_;
         return;
     }
     presentPaced();
     // On a display faster than the game, show the frame again at every refresh
-    // that comes before the next update is due.
-    while (paced_ && lastRefresh_ + refreshPeriod_ < due(next_ + 1) - kEarlyAllowance)
+    // that comes before the next update is due. A refresh a quarter of an
+    // update before it is due may show it: presents come at refreshes, so a
+    // frame shown a little early keeps every update visible.
+    while (paced_ && lastRefresh_ + refreshPeriod_ < due(next_ + 1) - updatePeriod_ / 4)
         presentPaced();
     ++next_;
 }

@@ -1,6 +1,7 @@
 // When to show each frame. The game runs 60 updates a second on a fixed
 // schedule: update n is due n/60 s after the start, whatever the display does,
-// so the game's speed never follows the monitor. Each finished update is shown
+// so the game's speed never follows the monitor (at a slower pace chosen by
+// the player, fewer updates a second, each the same update). Each finished update is shown
 // whole:
 // - On a display that paces presents (vsync), every update is shown at the
 //   next refresh. On a faster display the last frame is shown again until the
@@ -37,6 +38,10 @@ class FramePacer {
 
     // Starts the schedule now: the next update finished is due at once.
     void restart();
+    // The game's pace: this many updates a second (60 at full pace), from
+    // now on; the schedule starts afresh.
+    void setRate(int updatesPerSecond);
+    int rate() const { return rate_; }
     // Called once for every finished update: shows it (or not) and returns
     // when the next update should be run.
     void frameDone();
@@ -54,6 +59,8 @@ class FramePacer {
 
     Display display_;
     bool paced_;
+    int rate_ = 60;
+    double updatePeriod_;
     double refreshPeriod_;
     double start_ = 0;
     int64_t next_ = 0;        // the index of the update being finished

@@ -1,7 +1,7 @@
 // The sequence the GNU C library's rand() gives for a seed, computed here so
 // that a build on another C library (the web build) draws the same numbers:
-// the last boss draws from rand(), and recorded keys must play the same game
-// on every build.
+// the first boss (bosses/Boss1.cpp) draws from rand(), and recorded keys must
+// play the same game on every build.
 //
 // The generator is an additive lagged Fibonacci one: the seed spreads into 31
 // words by a multiplicative step (16807 modulo 2^31 - 1, in Schrage's form,

@@ -48,6 +48,11 @@ using ClockSource = int64_t (*)();
 // force until a back end sets another.
 int64_t machineMilliseconds();
 void setClockSource(ClockSource source);
+// The machine's clock slowed to the game's pace (100: the machine's own):
+// at pace 50 it moves half a millisecond each millisecond, so that every
+// update sees the same clock step as at full pace. The window's clock.
+int64_t pacedMilliseconds();
+void setClockPace(int percent);
 // Forgets the time held so far (a fresh clock for a new run).
 void resetClockHold();
 // While held, nowMilliseconds stands still, and the time held is left out of

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/PlayerFiles.h"
 #include "platform/State.h"
+#include "platform/TestSeam.h"
 
 #ifndef DUSKMARROW_VERSION
 #define DUSKMARROW_VERSION "unknown"
@@ -43,7 +44,6 @@ void ReplayDeck::reset(bool keep) {
     fresh.warnedReplays_ = warnedReplays_;
     fresh.warnedContinue_ = warnedContinue_;
     fresh.warnedDamagedContinue_ = warnedDamagedContinue_;
-    fresh.watcher_ = std::move(watcher_);
     // A replay asked for before the window opened (tests) still plays.
     if (mode_ == PENDING) {
         fresh.mode_ = PENDING;
@@ -52,6 +52,7 @@ void ReplayDeck::reset(bool keep) {
         fresh.next_ = next_;
         fresh.nextStart_ = nextStart_;
     }
+    fresh.pace_ = pace_;
     const bool record = record_;
     *this = std::move(fresh);
     keep_ = keep;
@@ -108,16 +109,21 @@ void ReplayDeck::frameShown() {
             lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
-        if (watcher_) watcher_(true, step_);
+        testseam::frameShown(true, step_);
         return;
     }
     if (mode_ == RECORDING) {
         replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
         lastReading_ = reading;
-        if (watcher_) watcher_(false, replay_.frames());
+        testseam::frameShown(false, replay_.frames());
         return;
     }
     lastReading_ = reading;
+}
+
+void ReplayDeck::notePace(int percent) {
+    pace_ = percent;
+    if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
 void ReplayDeck::sceneStarting(int scene, int lives, int life) {
@@ -134,6 +140,13 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         replay_.reachedScene = scene;
         entry_ = {scene, lives, life};
         inStage_ = true;
+        // The game so far and the segment to continue from are kept at every
+        // segment's entry too, so that a game cut off without warning (a page
+        // reloaded, a crash) loses at most the segment it was in.
+        if (mode_ == RECORDING && keep_) {
+            keepReplay();
+            keepContinue(false);
+        }
         return;
     }
     if (mode_ == RECORDING) {
@@ -290,6 +303,8 @@ std::string ReplayDeck::fileName(const ReplayFile& replay) {
 
 void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_ = ReplayFile();
+    keptSoFar_.clear();
+    replay_.speed = pace_;
     replay_.gameVersion = DUSKMARROW_VERSION;
     replay_.dataChecksum = dataChecksum();
     replay_.date = static_cast<int64_t>(std::time(nullptr));
@@ -345,11 +360,15 @@ void ReplayDeck::keepReplay() {
     std::string error;
     if (PlayerFiles::makeFolders(folder, error)) {
         std::string path = folder + "/" + fileName(replay_);
-        // Two games ended in the same second keep both.
-        for (int n = 2; std::ifstream(path).good(); ++n)
+        // Two games started in the same second keep both; this game's own
+        // file so far is written over.
+        for (int n = 2; path != keptSoFar_ && std::ifstream(path).good(); ++n)
             path = folder + "/" + fileName(replay_).insert(19, "-" + std::to_string(n));
         if (PlayerFiles::writeWhole(path, replay_.encode(), error)) {
-            lastKept_ = path;
+            // Named by the segment reached, so the file kept at the last
+            // segment's entry gives way to this one.
+            if (!keptSoFar_.empty() && keptSoFar_ != path) PlayerFiles::remove(keptSoFar_);
+            keptSoFar_ = lastKept_ = path;
             PlayerFiles::keepNewest(kReplaysKept);
             return;
         }
@@ -364,7 +383,7 @@ void ReplayDeck::keepContinue(bool clear) {
     const std::string path = PlayerFiles::continueFile();
     if (path.empty()) return;
     if (clear) {
-        std::remove(path.c_str());
+        PlayerFiles::remove(path);
         return;
     }
     std::string error;

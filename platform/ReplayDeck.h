@@ -17,7 +17,6 @@
 // window closes); the generators then go back to where the session had them.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +47,10 @@ class ReplayDeck {
     // What processMessages answers, given whether the window is closed: -1 also
     // while the scene loop is asked to end.
     int messagesRead(bool closed);
+
+    // The pace the game runs at now, in percent: a game recorded keeps the
+    // slowest it was played at.
+    void notePace(int percent);
 
     // From the scene loop (through the platform operations of Platform.h).
     void sceneStarting(int scene, int lives, int life);
@@ -89,12 +92,6 @@ class ReplayDeck {
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
-    // Called after every frame shown while a game is recorded or played, with
-    // the number of its frames shown so far (tests compare pictures by it).
-    void setFrameWatcher(std::function<void(bool playing, uint64_t frame)> watcher) {
-        watcher_ = std::move(watcher);
-    }
-
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -113,7 +110,6 @@ class ReplayDeck {
     Mode mode_ = IDLE;
     bool keep_ = false;
     bool record_ = false;
-    std::function<void(bool, uint64_t)> watcher_;
     bool leave_ = false;
     // processMessages answered -1: the refresh that reads the keys next ends the
     // game, and its keys are not kept.
@@ -124,6 +120,10 @@ class ReplayDeck {
     bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
+    // The pace now (kept across resets).
+    int pace_ = 100;
+    // The file this game was kept in so far ("" before its first segment).
+    std::string keptSoFar_;
     // The keys of the last refresh and the clock reading of the last frame.
     ReplayFile::Keys lastKeys_;
     uint32_t lastReading_ = 0;

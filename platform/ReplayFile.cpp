@@ -152,6 +152,10 @@ std::string ReplayFile::encode() const {
     w.raw(libraryRandom.data(), libraryRandom.size());
     w.fixed(startClock, 4);
     w.keys(startKeys);
+    // Since format 2: the slowest pace the game was played at, and whether it
+    // was taken over from a replay.
+    w.number(static_cast<uint64_t>(speed));
+    w.number(practice ? 1 : 0);
 
     // Keys: each run as the keys that changed from the run before, then its length.
     w.number(keyRuns.size());
@@ -205,6 +209,7 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
         header.byte(skipped);
     }
     header.fixed(value, 4);
+    const uint64_t format = value;
     if (value > kFormat) {
         error = "made by a newer Duskmarrow (replay format " + std::to_string(value) +
                 "; this game reads format " + std::to_string(kFormat) + " and older)";
@@ -251,6 +256,14 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
     libraryRandom.assign(library.begin(), library.end());
     if (!r.fixed(value, 4) || !r.keys(startKeys)) return damaged("header cut short");
     startClock = static_cast<uint32_t>(value);
+    speed = 100;
+    practice = false;
+    if (format >= 2) {
+        uint64_t taken = 0;
+        if (!r.smallInt(speed, 100) || speed < kSlowestSpeed || !r.number(taken, 1))
+            return damaged("bad pace");
+        practice = taken != 0;
+    }
 
     uint64_t runs = 0;
     uint64_t total = 0;

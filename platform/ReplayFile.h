@@ -19,7 +19,9 @@
 class ReplayFile {
   public:
     // The format this game writes and the newest it reads.
-    static constexpr uint32_t kFormat = 1;
+    static constexpr uint32_t kFormat = 2;
+    // The slowest pace a game can be played at, in percent.
+    static constexpr int kSlowestSpeed = 50;
 
     using Keys = std::bitset<256>;
     // Frames after one another whose key state is the same.
@@ -41,6 +43,11 @@ class ReplayFile {
     std::vector<uint8_t> libraryRandom; // the C library generator's state; may be empty
     uint32_t startClock = 0;
     Keys startKeys; // the keys at the refresh that started the game
+    // The slowest pace the game was played at, in percent (100: full), and
+    // whether it was a practice game taken over from a replay: neither ever
+    // changes what the rules do, only whether the run counts as a best.
+    int speed = 100;
+    bool practice = false;
 
     // The streams.
     std::vector<KeyRun> keyRuns;

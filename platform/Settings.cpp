@@ -150,6 +150,28 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
                 return;
             }
             settings.sharp = word == "sharp";
+        } else if (name == "speed") {
+            if (!readNumber(value, kSlowestSpeed, 100, &number1) || number1 % 10 != 0) {
+                bad(number, "speed must be 50, 60, 70, 80, 90 or 100");
+                return;
+            }
+            settings.speed = number1;
+        } else if (name == "timer") {
+            if (word != "on" && word != "off") {
+                bad(number, "timer must be on or off");
+                return;
+            }
+            settings.timer = word == "on";
+        } else if (name == "touch") {
+            int size = -1;
+            for (int t = SmallTouch; t <= LargeTouch; ++t) {
+                if (word == touchSizeName(t)) size = t;
+            }
+            if (size < 0) {
+                bad(number, "touch must be small, medium or large");
+                return;
+            }
+            settings.touchSize = size;
         } else if (name == "window") {
             if (!readPair(word, 'x', kMinWindow, kMaxWindow, &number1, &number2)) {
                 bad(number, "window must be a size such as 800 x 600, from 160 to 16384");
@@ -206,6 +228,17 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
     return settings;
 }
 
+const char* Settings::touchSizeName(int size) {
+    switch (size) {
+    case SmallTouch:
+        return "small";
+    case LargeTouch:
+        return "large";
+    default:
+        return "medium";
+    }
+}
+
 std::string Settings::format() const {
     std::ostringstream out;
     out << "# Duskmarrow settings, written by the game when its menu closes and when it ends.\n"
@@ -213,7 +246,11 @@ std::string Settings::format() const {
         << "music = " << music << "\n"
         << "effects = " << effects << "\n"
         << "display = " << (fullscreen ? "fullscreen" : "window") << "\n"
-        << "picture = " << (sharp ? "sharp" : "fill") << "\n";
+        << "picture = " << (sharp ? "sharp" : "fill") << "\n"
+        << "# The game's pace in percent: 50 to 100, in steps of 10.\n"
+        << "speed = " << speed << "\n"
+        << "timer = " << (timer ? "on" : "off") << "\n"
+        << "touch = " << touchSizeName(touchSize) << "\n";
     if (windowWidth > 0 && windowHeight > 0)
         out << "window = " << windowWidth << " x " << windowHeight << "\n";
     if (placed) out << "place = " << windowX << ", " << windowY << "\n";

@@ -1,7 +1,8 @@
 // The player's own settings, kept between runs in one plain text file,
 // $XDG_CONFIG_HOME/duskmarrow/settings.conf (by default under ~/.config):
 // the music and effects volumes, window or fullscreen, the picture mode, the
-// window's size and place, and the keys and pad buttons of the five actions.
+// window's size and place, the game's pace, the timer, the size of the touch
+// controls, and the keys and pad buttons of the five actions.
 // Lines read "name = value"; '#' starts a comment line. A line that cannot be
 // used is named with its number and that setting keeps its default.
 #pragma once
@@ -39,6 +40,16 @@ struct Settings {
     bool placed = false;
     int windowX = 0;
     int windowY = 0;
+    // The game's pace in percent, 50 to 100 in steps of 10: the time between
+    // updates is lengthened, every update stays the same update.
+    static constexpr int kSlowestSpeed = 50;
+    int speed = 100;
+    // The run's own timer over the picture.
+    bool timer = false;
+    // The size of the page's touch controls.
+    enum TouchSize { SmallTouch, MediumTouch, LargeTouch };
+    int touchSize = MediumTouch;
+    static const char* touchSizeName(int size);
     SDL_Scancode keys[kActions];
     SDL_GameControllerButton buttons[kActions];
 

@@ -34,6 +34,11 @@ constexpr int kScreenHeight = 480;
 struct ClockState {
     // The clock a back end hands in; null for the machine's.
     int64_t (*source)() = nullptr;
+    // The paced clock (pacedMilliseconds): the machine's clock at pace
+    // percent since it stood at paceReading, at machine time paceSince.
+    int pace = 100;
+    int64_t paceSince = 0;
+    int64_t paceReading = 0;
     // Time held while the game was paused, left out of nowMilliseconds; and
     // the reading it stands at while held.
     int64_t heldTotal = 0;

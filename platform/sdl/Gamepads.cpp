@@ -5,7 +5,7 @@
 
 #include "platform/Platform.h"
 #include "platform/State.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 #include "platform/sdl/SdlState.h"
 
 namespace {

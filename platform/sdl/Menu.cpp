@@ -188,6 +188,30 @@ void Menu::rebuild() {
         };
         items_.push_back(
             {"Picture", settings_.sharp ? "Sharp" : "Fill", -1, nudge(picture), picture});
+        // The pace wraps round from full to the slowest when chosen.
+        const auto speed = [this](int by) {
+            int next = settings_.speed + 10 * by;
+            if (by > 0 && settings_.speed == 100) next = Settings::kSlowestSpeed;
+            if (by < 0 && settings_.speed == Settings::kSlowestSpeed) next = 100;
+            settings_.speed = next;
+            changed(false, false);
+        };
+        items_.push_back(
+            {"Game speed", std::to_string(settings_.speed) + " %", -1, nudge(speed), speed});
+        const auto timer = [this](int) {
+            settings_.timer = !settings_.timer;
+            changed(false, false);
+        };
+        items_.push_back({"Timer", settings_.timer ? "On" : "Off", -1, nudge(timer), timer});
+        if (offerTouchSize_) {
+            const auto touch = [this](int by) {
+                settings_.touchSize = (settings_.touchSize + by + 3) % 3;
+                changed(false, false);
+            };
+            static const char* const kSizes[] = {"Small", "Medium", "Large"};
+            items_.push_back(
+                {"Touch controls", kSizes[settings_.touchSize], -1, nudge(touch), touch});
+        }
         items_.push_back({"Controls", "", -1, [this] { push(Page::Controls); }, nullptr});
         items_.push_back({"Back", "", -1, [this] { pop(); }, nullptr});
         break;
@@ -245,6 +269,19 @@ void Menu::command(Command command) {
     case Command::Back:
         pop();
         break;
+    }
+}
+
+void Menu::tap(int line, int side) {
+    if (pages_.empty() || waitingAction_ >= 0 || line < 0 ||
+        line >= static_cast<int>(items_.size()))
+        return;
+    pages_.back().cursor = line;
+    const bool steps = static_cast<bool>(items_[static_cast<size_t>(line)].step);
+    if (steps && side != 0) {
+        command(side < 0 ? Command::Left : Command::Right);
+    } else {
+        command(Command::Choose);
     }
 }
 

@@ -1,8 +1,9 @@
 // The menu the player opens with Escape (or a pad's Back button) over the
 // held, dimmed frame: Continue, Options, Back to the title (asking once), Quit;
 // on the title the same without "Back to the title". Options set the music and
-// effects volumes, the window or fullscreen, the picture mode and the keys and
-// pad buttons of the five actions, each at once.
+// effects volumes, the window or fullscreen, the picture mode, the game's
+// pace, the timer, the touch controls' size (on the page) and the keys and pad
+// buttons of the five actions, each at once.
 //
 // The menu is a stack of pages, each a list of items with what choosing them
 // does, so that other parts can add entries of their own (addEntry). It knows
@@ -73,6 +74,12 @@ class Menu {
     void closeAll();
     // Shows the settings again after they changed outside the menu.
     void refresh() { rebuild(); }
+    // Offers the size of the touch controls among the options (the page).
+    void offerTouchSize(bool offer) { offerTouchSize_ = offer; }
+    // A tap or click on a line of the page shown: it becomes the chosen line
+    // and is chosen, or, on a line with a value to step (a volume, the pace),
+    // side -1 or +1 steps it down or up.
+    void tap(int line, int side);
 
     void command(Command command);
     // While a control waits for its new key or button: true when the key or
@@ -117,4 +124,5 @@ class Menu {
     std::string title_;
     std::string message_;
     int waitingAction_ = -1;
+    bool offerTouchSize_ = false;
 };

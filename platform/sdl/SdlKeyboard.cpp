@@ -19,6 +19,32 @@ void latchKey(SDL_Scancode scancode) {
 
 void dropLatchedKeys() {
     std::fill(std::begin(sdlState().latched), std::end(sdlState().latched), false);
+    std::fill(std::begin(sdlState().touchLatched), std::end(sdlState().touchLatched), false);
+}
+
+void touchAction(int action, bool down) {
+    SdlState& s = sdlState();
+    if (!state().started) return;
+    if (action == kTouchMenu) {
+        if (down) s.menu.takesKey(SDL_SCANCODE_ESCAPE);
+        return;
+    }
+    if (action < 0 || action >= KeyBindings::kActions) return;
+    if (!down) {
+        s.touchHeld[action] = false;
+        s.touchSwallowed[action] = false;
+        return;
+    }
+    s.touchHeld[action] = true;
+    // The menu's keys for the same actions: the arrows, Z chooses, X goes
+    // back, Down moves down. A touch that closes the menu is swallowed there.
+    static const SDL_Scancode kMenuKeys[KeyBindings::kActions] = {
+        SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_DOWN};
+    if (s.menu.isOpen()) {
+        s.menu.takesKey(kMenuKeys[action]);
+        return;
+    }
+    s.touchLatched[action] = true;
 }
 
 } // namespace platform
@@ -41,6 +67,13 @@ void readKeyboard(unsigned char* buffer) {
         if (keys[scancode] == 0 && !latched) continue;
         const int code = s.bindings.gameCode(static_cast<SDL_Scancode>(scancode));
         if (code != 0) buffer[code] = 1;
+    }
+    // The touch controls give the actions' own codes, whatever keys are bound.
+    static const int kTouchCodes[KeyBindings::kActions] = {KEY_LEFT, KEY_RIGHT, KEY_Z, KEY_X,
+                                                           KEY_DOWN};
+    for (int a = 0; a < KeyBindings::kActions; ++a) {
+        if (!s.touchSwallowed[a] && (s.touchHeld[a] || s.touchLatched[a]))
+            buffer[kTouchCodes[a]] = 1;
     }
     platform::dropLatchedKeys();
     s.readSincePump = true;

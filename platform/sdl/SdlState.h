@@ -10,7 +10,7 @@
 #include "platform/FramePacer.h"
 #include "platform/KeyBindings.h"
 #include "platform/sdl/Gamepads.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ struct SdlState {
     bool focused = true;
     KeyBindings bindings; // the player's keys, from the settings
     Gamepads pads;
-    PauseMenu menu;                  // with the player's settings, read when the window opens
+    MenuHost menu;                   // with the player's settings, read when the window opens
     bool replayEntriesAdded = false; // the title's replay entries, added to the menu once
     bool pausedByFocus = false;      // paused because the window lost the focus
     // Keys that went down since the keyboard was last read, by scancode, and
@@ -29,16 +29,18 @@ struct SdlState {
     // Keys held when the menu closed: not seen by the game until let go.
     bool swallowed[SDL_NUM_SCANCODES] = {};
     bool readSincePump = true;
+    // The page's touch controls, by action (KeyBindings::Action): held now,
+    // pressed since the keyboard was last read, and held since the menu
+    // closed (not seen by the game until let go).
+    bool touchHeld[KeyBindings::kActions] = {};
+    bool touchLatched[KeyBindings::kActions] = {};
+    bool touchSwallowed[KeyBindings::kActions] = {};
     // When each frame is shown (see FramePacer.h); made when the window opens.
     std::unique_ptr<FramePacer> pacer;
     // The back buffer blown up by a whole factor, for scales that are not
     // whole, and that factor (0: none made).
     SDL_Texture* enlarged = nullptr;
     int enlargedFactor = 0;
-    // A replay watched with a key held runs this many frames for each one
-    // shown and waited for: 4 for a player, more for a test that watches a
-    // long replay in the window. Set before the window opens, kept across runs.
-    int fastFactor = 4;
     // Frames run fast so far.
     int fastFrames = 0;
 };
@@ -50,8 +52,17 @@ SdlState& sdlState();
 void setPausedByPlayer(bool paused);
 
 // Keyboard (SdlKeyboard.cpp): notes a key that went down, so that the next
-// reading sees it held; forgets the keys noted so far.
+// reading sees it held; forgets the keys (and touches) noted so far.
 void latchKey(SDL_Scancode scancode);
 void dropLatchedKeys();
+// A touch control went down or up: an action of KeyBindings::Action, or
+// kTouchMenu (Escape's job). While the menu is open the actions move in it as
+// the arrows, Z, X and Down do.
+constexpr int kTouchMenu = KeyBindings::kActions;
+void touchAction(int action, bool down);
+
+// The game's pace in percent (WindowLoop.cpp): the updates a second, the
+// clock the game reads, and the pace the replay notes.
+void applyPace(int percent);
 
 } // namespace platform

@@ -1,6 +1,7 @@
-// The SDL back end's window and frame: start-up and shutdown, the window's
-// messages, fullscreen, the pause, showing the back buffer and the fixed 60
-// frames-per-second schedule.
+// The desktop's window, what it does its own way (see WindowBackEnd.h): the
+// window made as the player left it, with vsync where the renderer offers it,
+// fullscreen switched by the window itself, the picture scaled to the window,
+// and the wait for events while paused.
 #include <SDL.h>
 #include <SDL_image.h>
 #ifndef _WIN32
@@ -11,28 +12,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "platform/AudioDevice.h"
 #include "platform/DataPath.h"
 #include "platform/FramePacer.h"
-#include "platform/Internal.h"
 #include "platform/Platform.h"
-#include "platform/ReplayDeck.h"
-#include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowBackEnd.h"
 #include "platform/sdl/WindowPicture.h"
-
-namespace platform {
-
-SdlState& sdlState() {
-    static SdlState instance;
-    return instance;
-}
-
-} // namespace platform
 
 using platform::sdlState;
 using platform::state;
@@ -46,60 +34,6 @@ void fail(const char* what) {
                  SDL_GetError());
     SDL_Quit();
     std::exit(1);
-}
-
-void toggleFullscreen() {
-    SDL_Window* window = sdlState().window;
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    sdlState().menu.fullscreenChanged(!full);
-}
-
-void handleEvent(const SDL_Event& event) {
-    platform::State& s = state();
-    platform::SdlState& sdl = sdlState();
-    if (sdl.pads.handle(event)) return;
-    switch (event.type) {
-    case SDL_QUIT:
-        s.closed = true;
-        break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            s.closed = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            // In the background the game pauses, and goes on when it is back.
-            platform::loseFocus();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            platform::gainFocus();
-            break;
-        default:
-            break;
-        }
-        break;
-    case SDL_KEYDOWN:
-        // A key held down moves through the menu; the game sees only presses.
-        if (event.key.repeat) {
-            sdl.menu.takesRepeat(event.key.keysym.scancode);
-            break;
-        }
-        if (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
-            ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
-              event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
-             (event.key.keysym.mod & KMOD_ALT) != 0)) {
-            toggleFullscreen();
-            break;
-        }
-        // Escape opens the menu; while it is open every key is the menu's.
-        if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
-        platform::latchKey(event.key.keysym.scancode);
-        break;
-    default:
-        break;
-    }
 }
 
 // The sound library under SDL (ALSA) writes several lines of its own on
@@ -119,11 +53,9 @@ void silenceSoundLibrary() {
 #endif
 }
 
-void startWindow() {
+void openWindow() {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
-    datapath::requireGameData();
-    sdl.menu.load();
     const Settings& settings = sdl.menu.settings();
     if (settings.fullscreen) s.windowed = false;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -289,130 +221,46 @@ void showBackBuffer() {
 
 } // namespace
 
-namespace {
+namespace window {
 
-// Any key but Escape (which pauses) held down.
-bool anyKeyHeld() {
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int scancode = 0; scancode < count; ++scancode) {
-        if (keys[scancode] != 0 && scancode != SDL_SCANCODE_ESCAPE) return true;
-    }
+void open() {
+    openWindow();
+}
+
+bool outOfSight() {
     return false;
 }
 
-} // namespace
-
-int platformInit() {
-    platform::State& s = state();
-    if (s.started) return 0;
-    s.closed = false;
-    s.paused = false;
-    s.titleAsked = false;
-    sdlState().focused = true;
-    sdlState().pausedByFocus = false;
-    sdlState().readSincePump = true;
-    platform::dropLatchedKeys();
-    // A fresh game after "Back to the title" keeps the window it had.
-    if (sdlState().window == nullptr) startWindow();
-    platform::setClockSource(platform::machineMilliseconds);
-    // Every run differs: the generator is seeded from the clock.
-    platform::seedGenerator(
-        static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ static_cast<uint64_t>(time(nullptr))));
-    platform::startServices();
-    audioStartDevice();
-    sdlState().menu.applyToGame();
-    if (!sdlState().replayEntriesAdded) {
-        ReplayEntries::add(sdlState().menu.menu());
-        sdlState().replayEntriesAdded = true;
-    }
-    // The clock is read once a frame, and every game is recorded and kept.
-    platform::setFrameClock(true);
-    ReplayDeck::instance().reset(true);
-    s.started = true;
-    sdlState().pacer->restart();
-    return 0;
+bool backInSight() {
+    // The window's own focus events say when it is back.
+    return false;
 }
 
-int processMessages() {
-    platform::State& s = state();
-    if (!s.started) return s.closed ? -1 : 0;
-    // A tap between two readings of the keyboard is kept for the next reading;
-    // messages pumped with no reading after them (the game pumps them through
-    // its wipes without reading the keyboard) drop what they kept, so that a
-    // tap during a wipe is not seen afterwards as a fresh press.
-    platform::SdlState& sdl = sdlState();
-    if (!sdl.readSincePump) platform::dropLatchedKeys();
-    sdl.readSincePump = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
-    // While paused the frame is held here, shown dimmed, sleeping on the
-    // event queue until the game goes on or the window is closed.
-    bool waited = false;
-    while (!s.closed && s.paused) {
-        showBackBuffer();
-        if (SDL_WaitEventTimeout(&event, 250)) {
-            handleEvent(event);
-            while (SDL_PollEvent(&event))
-                handleEvent(event);
-        }
-        waited = true;
-    }
-    if (waited) {
-        // Taps made while paused are not seen; keys still held are.
-        platform::dropLatchedKeys();
-        if (sdl.pacer) sdl.pacer->restart();
-    }
-    return ReplayDeck::instance().messagesRead(s.closed);
+void waitWhilePaused() {
+    showBackBuffer();
+    // Sleeps on the event queue; the loop takes the events.
+    SDL_WaitEventTimeout(nullptr, 250);
 }
 
-void presentFrame() {
-    platform::State& s = state();
-    if (!s.started) return;
-    platform::textFrameDone();
-    // A replay is watched four times as fast while a key is held: only every
-    // fourth frame is shown and waited for.
-    platform::SdlState& sdl = sdlState();
-    FramePacer& pacer = *sdl.pacer;
-    const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
-    int& fastFrames = sdl.fastFrames;
-    if (!fast || ++fastFrames % std::max(sdl.fastFactor, 1) == 0) pacer.frameDone();
-    if (!fast && fastFrames != 0) {
-        fastFrames = 0;
-        pacer.restart();
-    }
-    platform::takeClockReading();
-    ReplayDeck::instance().frameShown();
+bool toggleFullscreen() {
+    SDL_Window* shown = sdlState().window;
+    const bool full = (SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(shown, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdlState().menu.fullscreenChanged(!full);
+    return true;
 }
 
-void platformEnd() {
-    platform::State& s = state();
-    if (!s.started) return;
-    platform::SdlState& sdl = sdlState();
-    // The settings are written when the game ends, whichever way it ends.
-    sdl.menu.end();
-    platform::setPausedByPlayer(false);
-    audioShutdown();
-    platform::stopServices();
-    std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
-    std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
-    if (s.titleAsked) {
-        // Back to the title: the window, its renderer and the pads stay for
-        // the fresh game.
-        s.started = false;
-        return;
-    }
-    sdl.pads.closeAll();
+void frameServices() {}
+
+void settingsApplied(const Settings&) {}
+
+uint32_t seed() {
+    return static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
+                                 static_cast<uint64_t>(time(nullptr)));
+}
+
+void close() {
     dropEnlargedBackBuffer();
-    sdl.pacer.reset();
-    if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
-    if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
-    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
-    sdl.backBuffer = nullptr;
-    s.renderer = nullptr;
-    sdl.window = nullptr;
-    IMG_Quit();
-    SDL_Quit();
-    s.started = false;
 }
+
+} // namespace window

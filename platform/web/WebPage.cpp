@@ -2,6 +2,11 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "platform/ReplayDeck.h"
+#include "platform/sdl/SdlState.h"
+
 // The page's side of these lives in platform/web/page/page.js (Module.page).
 
 // Also counts the time the game ran since the last wait (its update and its
@@ -30,6 +35,14 @@ EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 
 EM_JS(void, pageShowProblem, (const char* what), {
     if (Module.page) Module.page.showProblem(UTF8ToString(what));
+});
+
+EM_JS(void, pageSay, (const char* line), {
+    if (Module.page) Module.page.say(UTF8ToString(line));
+});
+
+EM_JS(void, pageSetTouchSize, (const char* size), {
+    if (Module.page && Module.page.setTouchSize) Module.page.setTouchSize(UTF8ToString(size));
 });
 
 EM_JS(void, pageEnded, (), {
@@ -70,4 +83,25 @@ void ended() {
     pageEnded();
 }
 
+void setTouchSize(const char* size) {
+    pageSetTouchSize(size);
+}
+
 } // namespace webpage
+
+// What the page calls in the game (its replay list, a file chosen or dropped).
+
+// Plays the replay file at `path` in the game's files, the title following it;
+// a replay the game cannot play is named on the page in one line.
+extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_play_replay(const char* path) {
+    std::string error;
+    if (ReplayDeck::instance().playKept(path, error)) return 1;
+    pageSay(("This replay cannot be played: " + error + ".").c_str());
+    return 0;
+}
+
+// A touch control went down (1) or up (0): action 0 Left, 1 Right, 2 Jump,
+// 3 Shoot, 4 Door, 5 Menu.
+extern "C" EMSCRIPTEN_KEEPALIVE void duskmarrow_touch(int action, int down) {
+    platform::touchAction(action, down != 0);
+}

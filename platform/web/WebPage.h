@@ -20,6 +20,8 @@ bool hasFocus();
 void showProblem(const char* what);
 // The game has ended (quit from the menu): the page says so.
 void ended();
+// The size of the touch controls the player chose: "small", "medium", "large".
+void setTouchSize(const char* size);
 
 // Decodes ahead every tune that is playing (WebDecoder.cpp): there are no
 // threads in the browser build, so this runs once a frame.

@@ -22,7 +22,7 @@
 #include "Desktop.h"
 #include "platform/AudioMixer.h"
 #include "platform/Platform.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 #include "platform/sdl/SdlState.h"
 #include "support/Files.h"
 
@@ -462,8 +462,8 @@ TEST_F(PadMenu, APadOpensTheMenuAndRebindsJump) {
         presentFrame();
     }
     ASSERT_FALSE(stuck) << "SDL did not take in a press";
-    EXPECT_FALSE(platform::pauseMenu().isOpen());
-    EXPECT_EQ(platform::pauseMenu().settings().buttons[Settings::Jump], SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_FALSE(platform::menuHost().isOpen());
+    EXPECT_EQ(platform::menuHost().settings().buttons[Settings::Jump], SDL_CONTROLLER_BUTTON_Y);
     EXPECT_NE(readFile(config + "/duskmarrow/settings.conf").find("pad jump = y\n"),
               std::string::npos);
 

@@ -34,6 +34,7 @@
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
 #include "platform/State.h"
+#include "platform/TestSeam.h"
 #include "platform/sdl/SdlState.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
@@ -132,8 +133,8 @@ class ReplayWindow : public ::testing::Test {
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
     }
     void TearDown() override {
-        platform::sdlState().fastFactor = 4;
-        ReplayDeck::instance().setFrameWatcher(nullptr);
+        testseam::setFastFactor(4);
+        testseam::setFrameWatcher(nullptr);
         unsetenv("XDG_DATA_HOME");
         desktop::shell("rm -rf '" + dir + "'");
     }
@@ -184,7 +185,7 @@ TEST_F(ReplayWindow, AGamePlayedByKeysIsKeptAndWatchedShowsTheSamePictures) {
     // sees it: the frames of the game, the room's frame, and the last frame
     // compared with no lives left.
     std::atomic<int64_t> frames{0}, roomFrame{-1}, comparedWithNoLives{-1};
-    ReplayDeck::instance().setFrameWatcher([&](bool playing, uint64_t frame) {
+    testseam::setFrameWatcher([&](bool playing, uint64_t frame) {
         noteWindow();
         if (!playing) {
             frames = static_cast<int64_t>(frame);
@@ -280,7 +281,7 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
 
     Moment last;
     bool bossFell = false;
-    ReplayDeck::instance().setFrameWatcher([&](bool playing, uint64_t) {
+    testseam::setFrameWatcher([&](bool playing, uint64_t) {
         noteWindow();
         if (!playing || obj.currentStage == nullptr) return;
         last = now();
@@ -290,7 +291,7 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
     // Watched fast, a key held all the way: faster than a player's four times
     // (which GameWindow.AReplayWatchedWithAKeyHeldShowsEveryFourthFrame checks),
     // as fast as the machine runs it, showing every 32nd frame.
-    platform::sdlState().fastFactor = 32;
+    testseam::setFastFactor(32);
     runGame(holdKeyUntilOver);
     EXPECT_TRUE(bossFell) << "ended in scene " << last.scene << " at frame " << last.stageFrame;
     EXPECT_EQ(last.lives, 3);
@@ -389,7 +390,7 @@ TEST_F(ReplayWindow, ClosedIn2bTheTitleContinuesThereWithTwoLivesAndListsTheGame
     start.life = 3;
     // Closed once 2b has run for a second.
     std::atomic<int> roomFrame{-1};
-    ReplayDeck::instance().setFrameWatcher([&](bool, uint64_t) {
+    testseam::setFrameWatcher([&](bool, uint64_t) {
         noteWindow();
         roomFrame = obj.currentStage != nullptr ? obj.currentStage->frame : -1;
     });

@@ -87,7 +87,7 @@ TEST(ReplayFile, RunsKeepAGameSmall) {
 TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
     const std::string good = sampleGame().encode();
     std::string newer = good;
-    newer[8] = 2; // the format, just after the eight bytes of the mark
+    newer[8] = ReplayFile::kFormat + 1; // the format, just after the eight bytes of the mark
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x10;
     std::string junkAtEnd = good;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "app/Obj.h"
 #include "platform/PlayerFiles.h"
 #include "platform/ReplayDeck.h"
+#include "platform/ReplayFile.h"
 #include "platform/headless/Headless.h"
 #include "stages/Stage.h"
 #include "support/Files.h"
@@ -92,6 +94,32 @@ TEST_F(KeptGames, LeftIn2bWithTwoLivesTheGameContinuesAt2bsEntry) {
     EXPECT_EQ(seenScene, SCENE_STAGE2B);
     EXPECT_EQ(seenLives, 2);
     EXPECT_EQ(seenLife, 3);
+}
+
+TEST_F(KeptGames, AGameCutOffWithoutWarningIsKeptFromItsSegmentsEntry) {
+    // What a reloaded page or a crash leaves: the files as they were while
+    // the game ran, before the game could end.
+    std::string continued, keptName, keptBytes;
+    play(at(SCENE_STAGE2B, 2, 3), 100, [&](int frame) {
+        if (frame != 50) return;
+        continued = readText(dir + "/duskmarrow/continue.txt");
+        const auto kept = PlayerFiles::replayFiles();
+        if (kept.size() == 1) keptName = kept[0];
+        keptBytes = readText(keptName);
+    });
+    EXPECT_EQ(continued, "continue 8 2 3\n");
+    EXPECT_EQ(keptName.substr(keptName.size() - std::min<size_t>(keptName.size(), 12)),
+              "_2b.dmreplay");
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(replay.decode(keptBytes, error)) << error;
+    // When the game ends, its whole replay takes the place of the one kept
+    // so far rather than being kept beside it.
+    const auto kept = PlayerFiles::replayFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], keptName);
+    ASSERT_TRUE(replay.decode(readText(keptName), error)) << error;
+    EXPECT_GE(replay.frames(), 100u);
 }
 
 TEST_F(KeptGames, AGameOverClearsTheGameToContinue) {

@@ -3,6 +3,8 @@
 // added by other parts of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -88,7 +90,7 @@ TEST_F(MenuPages, OptionsTakeEffectAtOnceAndVolumesAreHeard) {
     menu.open(false);
     choose(menu, "Options");
     ASSERT_EQ(labels(menu), (std::vector<std::string>{"Music", "Effects", "Display", "Picture",
-                                                      "Controls", "Back"}));
+                                                      "Game speed", "Timer", "Controls", "Back"}));
     // Music down three steps: applied and heard each time, on the music bus.
     for (int i = 0; i < 3; ++i)
         menu.command(Command::Left);
@@ -115,9 +117,55 @@ TEST_F(MenuPages, OptionsTakeEffectAtOnceAndVolumesAreHeard) {
     EXPECT_TRUE(settings.sharp);
     EXPECT_EQ(menu.items()[3].value, "Sharp");
     EXPECT_EQ(menu.cursor(), 3) << "the cursor stays on the changed line";
+    // The pace in steps of ten, from full down to half and round again.
+    menu.command(Command::Down);
+    menu.command(Command::Left);
+    EXPECT_EQ(settings.speed, 90);
+    EXPECT_EQ(menu.items()[4].value, "90 %");
+    for (int i = 0; i < 4; ++i)
+        menu.command(Command::Left);
+    EXPECT_EQ(settings.speed, 50);
+    menu.command(Command::Left);
+    EXPECT_EQ(settings.speed, 100) << "below the slowest it wraps to full";
+    menu.command(Command::Choose);
+    EXPECT_EQ(settings.speed, 50) << "chosen at full it wraps to the slowest";
+    menu.command(Command::Down);
+    menu.command(Command::Choose);
+    EXPECT_TRUE(settings.timer);
     menu.command(Command::Back);
     EXPECT_EQ(labels(menu)[0], "Continue");
     EXPECT_EQ(menu.cursor(), 1) << "back on Options";
+}
+
+// A tap on a line chooses it; on a line with a value, the value's halves
+// step it down and up. The touch controls' size is offered only when asked.
+TEST_F(MenuPages, TappedLinesAreChosenOrStepped) {
+    menu.open(false);
+    menu.tap(static_cast<int>(labels(menu).size()) - 3, 0); // Options
+    ASSERT_EQ(menu.title(), "Options");
+    const std::vector<std::string> options = labels(menu);
+    EXPECT_EQ(std::count(options.begin(), options.end(), "Touch controls"), 0);
+    menu.tap(0, -1);
+    EXPECT_EQ(settings.music, 9);
+    menu.tap(0, +1);
+    EXPECT_EQ(settings.music, 10);
+    menu.tap(2, 0);
+    EXPECT_TRUE(settings.fullscreen);
+    EXPECT_EQ(menu.cursor(), 2);
+    menu.tap(99, 0); // below the last line: nothing
+    EXPECT_EQ(menu.cursor(), 2);
+    menu.command(Command::Back);
+    menu.offerTouchSize(true);
+    choose(menu, "Options");
+    const std::vector<std::string> shown = labels(menu);
+    const int touch =
+        static_cast<int>(std::find(shown.begin(), shown.end(), "Touch controls") - shown.begin());
+    ASSERT_LT(touch, static_cast<int>(shown.size()));
+    EXPECT_EQ(menu.items()[static_cast<size_t>(touch)].value, "Medium");
+    menu.tap(touch, +1);
+    EXPECT_EQ(settings.touchSize, Settings::LargeTouch);
+    menu.tap(touch, 0);
+    EXPECT_EQ(settings.touchSize, Settings::SmallTouch) << "chosen, it goes round";
 }
 
 TEST_F(MenuPages, ControlsAreReboundByPressingTheNewKeyOrButton) {

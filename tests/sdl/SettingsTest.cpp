@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 #include "support/Files.h"
 
 namespace {
@@ -61,6 +61,18 @@ TEST(SettingsFile, LinesGoodAndDamaged) {
          none,
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"words that are not among the choices", "display = big\npicture = blurry\n", none, {1, 2}},
+        {"the pace, the timer and the touch controls' size",
+         "speed = 60\ntimer = On\ntouch = large\n",
+         [](Settings& s) {
+             s.speed = 60;
+             s.timer = true;
+             s.touchSize = Settings::LargeTouch;
+         },
+         {}},
+        {"a pace off its steps or out of range, and words not among the choices",
+         "speed = 40\nspeed = 75\nspeed = 110\ntimer = yes\ntouch = huge\n",
+         none,
+         {1, 2, 3, 4, 5}},
         {"unknown keys and buttons", "key jump = Hyperspace\npad jump = turbo\n", none, {1, 2}},
         {"keys and buttons kept for the menu and the full screen",
          "key jump = Escape\nkey shoot = F11\npad jump = back\npad door = guide\n",
@@ -112,6 +124,9 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     s.placed = true;
     s.windowX = 12;
     s.windowY = -3;
+    s.speed = 70;
+    s.timer = true;
+    s.touchSize = Settings::SmallTouch;
     s.bindKey(Settings::Jump, SDL_SCANCODE_X);
     s.bindKey(Settings::Left, SDL_SCANCODE_KP_4);
     s.bindButton(Settings::Door, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
@@ -222,13 +237,13 @@ TEST_F(SettingsFolder, ADamagedLineIsNamedOnceAndTheRestIsKept) {
 TEST_F(SettingsFolder, AnOldKeysFileIsCarriedOver) {
     mkdir((config + "/duskmarrow").c_str(), 0755);
     std::ofstream(config + "/duskmarrow/keys.conf") << "jump = Space\nshoot = C\n";
-    PauseMenu menu;
+    MenuHost menu;
     menu.load();
     EXPECT_EQ(menu.settings().keys[Settings::Jump], SDL_SCANCODE_SPACE);
     EXPECT_EQ(menu.settings().keys[Settings::Shoot], SDL_SCANCODE_C);
     ASSERT_TRUE(menu.settings().save());
     std::ofstream(config + "/duskmarrow/keys.conf") << "jump = J\n";
-    PauseMenu again;
+    MenuHost again;
     again.load();
     EXPECT_EQ(again.settings().keys[Settings::Jump], SDL_SCANCODE_SPACE);
 }

@@ -38,25 +38,10 @@
     showProblem("The game has ended. Reload the page to play again.");
   };
 
-  // ---- What the browser must have ----
-  function hasWebGL() {
-    try {
-      const probe = document.createElement("canvas");
-      return !!(window.WebGLRenderingContext &&
-                (probe.getContext("webgl") || probe.getContext("experimental-webgl")));
-    } catch (e) {
-      return false;
-    }
-  }
+  // ---- What the browser must have: WebAssembly (the picture needs no WebGL) ----
   if (typeof WebAssembly !== "object") {
     showProblem("This browser cannot run WebAssembly, which the game needs. " +
                 "A current Chrome, Chromium, Firefox, Edge or Safari can.");
-    return;
-  }
-  if (!hasWebGL()) {
-    showProblem("This browser cannot draw with WebGL, which the game needs. " +
-                "Turn on hardware acceleration (or WebGL) in the browser's settings, " +
-                "or try another browser.");
     return;
   }
 

@@ -1,8 +1,9 @@
-// The menu in the SDL window: opened by Escape or a pad's Back button while
-// the game is paused, drawn over the dimmed frame in the window's own pixels
-// (sharp at every enlargement), and the player's settings it changes, applied
-// to the mixer, the window and the controls at once and written to the
-// settings file when it closes and when the game ends.
+// The menu's host in the window and on the page: it loads the player's
+// settings, applies them (to the mixer, the window, the controls and the
+// pace) and saves them when the menu closes and when the game ends; it opens
+// the menu (Escape, a pad's Back button, the page's Menu control) over the
+// held game, hands it keys, buttons and taps, and draws it over the dimmed
+// frame in the window's own pixels (sharp at every enlargement).
 #pragma once
 
 #include <SDL.h>
@@ -11,12 +12,12 @@
 #include "platform/Settings.h"
 #include "platform/sdl/Menu.h"
 
-class PauseMenu : public Menu::Host {
+class MenuHost : public Menu::Host {
   public:
-    PauseMenu();
-    PauseMenu(const PauseMenu&) = delete;
-    PauseMenu& operator=(const PauseMenu&) = delete;
-    ~PauseMenu() override;
+    MenuHost();
+    MenuHost(const MenuHost&) = delete;
+    MenuHost& operator=(const MenuHost&) = delete;
+    ~MenuHost() override;
 
     // Reads the settings file (an old keys.conf once, when there is none).
     void load();
@@ -33,6 +34,10 @@ class PauseMenu : public Menu::Host {
     // it was the menu's: it then never reaches the game.
     bool takesKey(SDL_Scancode key);
     bool takesButton(int button);
+    // A tap or click at a place in the window's pixels, while the menu may
+    // or may not be open: true when it was the menu's (it then chooses the
+    // line under it).
+    bool takesPointer(int x, int y);
     // A key held down repeats the arrows in the menu.
     void takesRepeat(SDL_Scancode key);
     // F11 or Alt+Enter switched the window.
@@ -62,13 +67,15 @@ class PauseMenu : public Menu::Host {
 
     Settings settings_;
     Menu menu_;
+    // Where the menu was last shown, in the window's pixels.
+    SDL_Rect shownIn_{0, 0, 0, 0};
     TTF_Font* font_ = nullptr;
     int fontPixels_ = 0;
 };
 
 namespace platform {
 // The SDL back end's one menu (its state lives with the window's).
-PauseMenu& pauseMenu();
+MenuHost& menuHost();
 // A pad button went down: true when the menu took it (Back opens it).
 bool menuTakesButton(int button);
 } // namespace platform

@@ -1,12 +1,14 @@
-#include "platform/sdl/PauseMenu.h"
+#include "platform/sdl/MenuHost.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/Internal.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowBackEnd.h"
 
 namespace {
 
@@ -33,8 +35,16 @@ constexpr int kTitleSize = 24;
 constexpr int kItemSize = 18;
 constexpr int kMessageSize = 14;
 constexpr int kRow = 30;
+// The first line's top below the panel's, and how far above a line's text a
+// tap still counts for it.
+constexpr int kRowsTop = 64;
+constexpr int kRowSlack = 4;
 constexpr int kValueColumn = 200;
 constexpr int kSecondColumn = 310;
+
+int panelHeight(int rows) {
+    return kRowsTop + rows * kRow + 44;
+}
 
 void fill(SDL_Renderer* renderer, SDL_Color colour, int x, int y, int w, int h) {
     SDL_SetRenderDrawBlendMode(renderer,
@@ -103,13 +113,13 @@ bool commandOfButton(int button, Menu::Command* command) {
 
 } // namespace
 
-PauseMenu::PauseMenu() : menu_(*this, settings_) {}
+MenuHost::MenuHost() : menu_(*this, settings_) {}
 
-PauseMenu::~PauseMenu() {
+MenuHost::~MenuHost() {
     dropFonts();
 }
 
-void PauseMenu::load() {
+void MenuHost::load() {
     bool found = false;
     settings_ = Settings::load(&found);
     if (!found) {
@@ -120,19 +130,21 @@ void PauseMenu::load() {
     }
 }
 
-void PauseMenu::applyToGame() {
+void MenuHost::applyToGame() {
     platform::SdlState& sdl = platform::sdlState();
     sdl.bindings = KeyBindings(settings_.keys);
     sdl.pads.setButtons(settings_.buttons);
     setSoundBuses(Settings::stepGain(settings_.music), Settings::stepGain(settings_.effects));
+    platform::applyPace(settings_.speed);
+    window::settingsApplied(settings_);
 }
 
-void PauseMenu::open(bool atTitle) {
+void MenuHost::open(bool atTitle) {
     platform::setPausedByPlayer(true);
     menu_.open(atTitle);
 }
 
-bool PauseMenu::takesKey(SDL_Scancode key) {
+bool MenuHost::takesKey(SDL_Scancode key) {
     if (!menu_.isOpen()) {
         if (key != SDL_SCANCODE_ESCAPE) return false;
         open(platform::state().atTitle);
@@ -144,14 +156,14 @@ bool PauseMenu::takesKey(SDL_Scancode key) {
     return true;
 }
 
-void PauseMenu::takesRepeat(SDL_Scancode key) {
+void MenuHost::takesRepeat(SDL_Scancode key) {
     Menu::Command command;
     if (menu_.isOpen() && !menu_.waitingForControl() && commandOfKey(key, &command) &&
         command != Menu::Command::Choose && command != Menu::Command::Back)
         menu_.command(command);
 }
 
-bool PauseMenu::takesButton(int button) {
+bool MenuHost::takesButton(int button) {
     if (!menu_.isOpen()) {
         if (button != SDL_CONTROLLER_BUTTON_BACK) return false;
         open(platform::state().atTitle);
@@ -163,12 +175,12 @@ bool PauseMenu::takesButton(int button) {
     return true;
 }
 
-void PauseMenu::fullscreenChanged(bool fullscreen) {
+void MenuHost::fullscreenChanged(bool fullscreen) {
     settings_.fullscreen = fullscreen;
     if (menu_.isOpen()) menu_.refresh();
 }
 
-void PauseMenu::apply(const Settings& settings) {
+void MenuHost::apply(const Settings& settings) {
     platform::SdlState& sdl = platform::sdlState();
     if (&settings != &settings_) settings_ = settings;
     applyToGame();
@@ -187,12 +199,12 @@ void PauseMenu::apply(const Settings& settings) {
     }
 }
 
-void PauseMenu::preview(bool music) {
+void MenuHost::preview(bool music) {
     // The bright chime of the game's own sounds, at the bus's new level.
     previewSound("OK.mp3", music);
 }
 
-void PauseMenu::close() {
+void MenuHost::close() {
     platform::SdlState& sdl = platform::sdlState();
     // The key or button that closed the menu is not a press in the game.
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
@@ -201,20 +213,21 @@ void PauseMenu::close() {
     for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
         sdl.swallowed[k] = held[k] != 0;
     sdl.pads.swallowHeld();
+    std::copy(std::begin(sdl.touchHeld), std::end(sdl.touchHeld), std::begin(sdl.touchSwallowed));
     save();
     platform::setPausedByPlayer(false);
 }
 
-void PauseMenu::backToTitle() {
+void MenuHost::backToTitle() {
     platform::state().titleAsked = true;
     platform::state().closed = true;
 }
 
-void PauseMenu::quit() {
+void MenuHost::quit() {
     platform::state().closed = true;
 }
 
-void PauseMenu::save() {
+void MenuHost::save() {
     platform::SdlState& sdl = platform::sdlState();
     if (sdl.window != nullptr) {
         const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -236,13 +249,13 @@ void PauseMenu::save() {
     settings_.save();
 }
 
-void PauseMenu::end() {
+void MenuHost::end() {
     save();
     menu_.closeAll();
     dropFonts();
 }
 
-TTF_Font* PauseMenu::font(int pixels) {
+TTF_Font* MenuHost::font(int pixels) {
     if (font_ != nullptr && fontPixels_ == pixels) return font_;
     dropFonts();
     if (!TTF_WasInit()) return nullptr;
@@ -254,14 +267,14 @@ TTF_Font* PauseMenu::font(int pixels) {
     return font_;
 }
 
-void PauseMenu::dropFonts() {
+void MenuHost::dropFonts() {
     if (font_ != nullptr && TTF_WasInit()) TTF_CloseFont(font_);
     font_ = nullptr;
     fontPixels_ = 0;
 }
 
-void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int size,
-                         SDL_Color colour, int x, int y, bool centred, int width) {
+void MenuHost::drawLine(SDL_Renderer* renderer, const std::string& text, int size, SDL_Color colour,
+                        int x, int y, bool centred, int width) {
     if (text.empty()) return;
     TTF_Font* face = font(std::max(size, 8));
     if (face == nullptr) return;
@@ -279,14 +292,36 @@ void PauseMenu::drawLine(SDL_Renderer* renderer, const std::string& text, int si
     SDL_FreeSurface(surface);
 }
 
-void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
+bool MenuHost::takesPointer(int x, int y) {
+    if (!menu_.isOpen()) return false;
+    const SDL_Rect& area = shownIn_;
+    if (area.w <= 0 || area.h <= 0) return true;
+    // Where the tap fell in the game's 640 x 480 pixels.
+    const double gx = (x - area.x) * 480.0 / area.h;
+    const double gy = (y - area.y) * 480.0 / area.h;
+    const int rows = static_cast<int>(menu_.items().size());
+    const int left = (640 - kPanelWidth) / 2;
+    const int top = (480 - panelHeight(rows)) / 2;
+    if (gx < left || gx >= left + kPanelWidth) return true;
+    const int line = static_cast<int>(std::floor((gy - top - kRowsTop + kRowSlack) / kRow));
+    if (line < 0 || line >= rows) return true;
+    // On a line with a value to step, the value's left half steps down and
+    // its right half up.
+    const double valueLeft = left + kValueColumn;
+    const double valueMiddle = (valueLeft + left + kPanelWidth) / 2;
+    menu_.tap(line, gx < valueLeft ? 0 : gx < valueMiddle ? -1 : +1);
+    return true;
+}
+
+void MenuHost::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     if (!menu_.isOpen()) return;
+    shownIn_ = area;
     // One game pixel is this many window pixels.
     const double scale = area.h / 480.0;
     const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
     const std::vector<Menu::Item>& items = menu_.items();
     const int rows = static_cast<int>(items.size());
-    const int height = 64 + rows * kRow + 44;
+    const int height = panelHeight(rows);
     const int left = (640 - kPanelWidth) / 2;
     const int top = (480 - height) / 2;
     const int x = area.x + px(left), y = area.y + px(top);
@@ -310,7 +345,7 @@ void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     const int valueLeft = x + px(kValueColumn);
     for (int i = 0; i < rows; ++i) {
         const Menu::Item& item = items[static_cast<size_t>(i)];
-        const int rowTop = y + px(64 + i * kRow);
+        const int rowTop = y + px(kRowsTop + i * kRow);
         const bool chosen = i == menu_.cursor();
         if (chosen) {
             // The scarf's red mark: a small arrow head before the line.
@@ -343,17 +378,17 @@ void PauseMenu::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
             ? (menu_.waitingForControl() ? "" : "Arrows move, Z chooses, X goes back")
             : menu_.message();
     drawLine(renderer, hint, px(kMessageSize), menu_.message().empty() ? kMuted : kAmber, x,
-             y + px(64 + rows * kRow + 12), true, w);
+             y + px(kRowsTop + rows * kRow + 12), true, w);
 }
 
 namespace platform {
 
-PauseMenu& pauseMenu() {
+MenuHost& menuHost() {
     return sdlState().menu;
 }
 
 bool menuTakesButton(int button) {
-    return pauseMenu().takesButton(button);
+    return menuHost().takesButton(button);
 }
 
 } // namespace platform

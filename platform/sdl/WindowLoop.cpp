@@ -1,0 +1,242 @@
+// The window's loop, one for the desktop window and the browser's canvas: the
+// start of a run and its end, the window's events (keys and pads alike), the
+// pause (Escape, a lost focus, a hidden tab) with the menu, the taps dropped,
+// each frame shown on the schedule, and what the replay deck is told. What
+// differs between the two lives behind WindowBackEnd.h.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/AudioDevice.h"
+#include "platform/DataPath.h"
+#include "platform/FramePacer.h"
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
+#include "platform/TestSeam.h"
+#include "platform/sdl/ReplayEntries.h"
+#include "platform/sdl/SdlState.h"
+#include "platform/sdl/WindowBackEnd.h"
+#include "platform/sdl/WindowPicture.h"
+
+namespace platform {
+
+SdlState& sdlState() {
+    static SdlState instance;
+    return instance;
+}
+
+void applyPace(int percent) {
+    setClockPace(percent);
+    if (sdlState().pacer) sdlState().pacer->setRate(60 * percent / 100);
+    ReplayDeck::instance().notePace(percent);
+}
+
+} // namespace platform
+
+using platform::sdlState;
+using platform::state;
+
+namespace {
+
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    return code == SDL_SCANCODE_F11 ||
+           ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+            (key.keysym.mod & KMOD_ALT) != 0);
+}
+
+void handleEvent(const SDL_Event& event) {
+    platform::State& s = state();
+    platform::SdlState& sdl = sdlState();
+    if (sdl.pads.handle(event)) return;
+    switch (event.type) {
+    case SDL_QUIT:
+        s.closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            s.closed = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Out of sight the game pauses, and goes on when it is back.
+            platform::loseFocus();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            platform::gainFocus();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // A click, or a tap on a touch screen, on a line of the menu.
+        if (event.button.button == SDL_BUTTON_LEFT && sdl.window != nullptr) {
+            int w = 0, h = 0, pw = 0, ph = 0;
+            SDL_GetWindowSize(sdl.window, &w, &h);
+            SDL_GetWindowSizeInPixels(sdl.window, &pw, &ph);
+            if (w > 0 && h > 0)
+                sdl.menu.takesPointer(event.button.x * pw / w, event.button.y * ph / h);
+        }
+        break;
+    case SDL_KEYDOWN:
+        // A key held down moves through the menu; the game sees only presses.
+        if (event.key.repeat) {
+            sdl.menu.takesRepeat(event.key.keysym.scancode);
+            break;
+        }
+        if (isFullscreenKey(event.key) && window::toggleFullscreen()) break;
+        // Escape opens the menu; while it is open every key is the menu's.
+        if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
+        platform::latchKey(event.key.keysym.scancode);
+        break;
+    default:
+        break;
+    }
+}
+
+void pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+// Forgets every tap not yet read, from the keyboard and the pads alike.
+void dropTaps() {
+    platform::dropLatchedKeys();
+    sdlState().pads.dropLatched();
+}
+
+// Any key but Escape (which pauses) held down.
+bool anyKeyHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (keys[scancode] != 0 && scancode != SDL_SCANCODE_ESCAPE) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int platformInit() {
+    platform::State& s = state();
+    platform::SdlState& sdl = sdlState();
+    if (s.started) return 0;
+    s.closed = false;
+    s.paused = false;
+    s.titleAsked = false;
+    sdl.focused = true;
+    sdl.pausedByFocus = false;
+    sdl.readSincePump = true;
+    dropTaps();
+    // A fresh game after "Back to the title" keeps the window it had.
+    if (sdl.window == nullptr) {
+        datapath::requireGameData();
+        sdl.menu.load();
+        window::open();
+    }
+    platform::setClockSource(platform::pacedMilliseconds);
+    // Every run differs: the generator is seeded from the clock.
+    platform::seedGenerator(window::seed());
+    platform::startServices();
+    audioStartDevice();
+    sdl.menu.applyToGame();
+    if (!sdl.replayEntriesAdded) {
+        ReplayEntries::add(sdl.menu.menu());
+        sdl.replayEntriesAdded = true;
+    }
+    // The clock is read once a frame, and every game is recorded and kept.
+    platform::setFrameClock(true);
+    ReplayDeck::instance().reset(true);
+    s.started = true;
+    sdl.pacer->restart();
+    return 0;
+}
+
+int processMessages() {
+    platform::State& s = state();
+    if (!s.started) return s.closed ? -1 : 0;
+    // A tap between two readings of the keyboard is kept for the next reading;
+    // messages pumped with no reading after them (the game pumps them through
+    // its wipes without reading the keyboard) drop what they kept, so that a
+    // tap during a wipe is not seen afterwards as a fresh press.
+    platform::SdlState& sdl = sdlState();
+    if (!sdl.readSincePump) dropTaps();
+    sdl.readSincePump = false;
+    pumpEvents();
+    if (window::outOfSight()) platform::loseFocus();
+    // While paused the frame is held here, shown dimmed, until the game goes
+    // on or the window is closed.
+    bool waited = false;
+    while (!s.closed && s.paused) {
+        window::waitWhilePaused();
+        pumpEvents();
+        if (sdl.pausedByFocus && window::backInSight()) platform::gainFocus();
+        waited = true;
+    }
+    if (waited) {
+        // Taps made while paused are not seen; keys still held are.
+        dropTaps();
+        if (sdl.pacer) sdl.pacer->restart();
+    }
+    return ReplayDeck::instance().messagesRead(s.closed);
+}
+
+void presentFrame() {
+    platform::State& s = state();
+    if (!s.started) return;
+    platform::textFrameDone();
+    window::frameServices();
+    // A replay is watched four times as fast while a key is held: only every
+    // fourth frame is shown and waited for.
+    platform::SdlState& sdl = sdlState();
+    FramePacer& pacer = *sdl.pacer;
+    const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
+    int& fastFrames = sdl.fastFrames;
+    if (!fast || ++fastFrames % testseam::fastFactor() == 0) pacer.frameDone();
+    if (!fast && fastFrames != 0) {
+        fastFrames = 0;
+        pacer.restart();
+    }
+    platform::takeClockReading();
+    ReplayDeck::instance().frameShown();
+}
+
+void platformEnd() {
+    platform::State& s = state();
+    if (!s.started) return;
+    platform::SdlState& sdl = sdlState();
+    // The settings are written when the game ends, whichever way it ends.
+    sdl.menu.end();
+    platform::setPausedByPlayer(false);
+    audioShutdown();
+    platform::stopServices();
+    std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
+    std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
+    std::fill(std::begin(sdl.touchHeld), std::end(sdl.touchHeld), false);
+    std::fill(std::begin(sdl.touchSwallowed), std::end(sdl.touchSwallowed), false);
+    if (s.titleAsked) {
+        // Back to the title: the window, its renderer and the pads stay for
+        // the fresh game.
+        s.started = false;
+        return;
+    }
+    sdl.pads.closeAll();
+    sdl.pacer.reset();
+    window::close();
+    if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
+    if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    sdl.backBuffer = nullptr;
+    s.renderer = nullptr;
+    sdl.window = nullptr;
+    IMG_Quit();
+    SDL_Quit();
+    s.started = false;
+}
