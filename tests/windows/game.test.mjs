@@ -3,7 +3,8 @@
 // icon and version information, a console runner, nothing needed beyond the
 // zip and Windows itself), the game started from another folder to its title,
 // which must look as the native runner draws it, Z starting segment 1a, and the
-// settings it writes when it ends landing in %APPDATA%\Duskmarrow.
+// settings it writes when it ends landing in %APPDATA%\Duskmarrow; without its
+// data beside it, the game says so in a message box.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -162,4 +163,41 @@ test("the game starts from the zip to its title, Z starts 1a, and settings go to
   assert.match(readFileSync(join(folder, "continue.txt"), "utf8"), /^continue 2 /);
   assert.ok(!existsSync(join(wine.dir, "xdg-config")) && !existsSync(join(wine.dir, "xdg-data")),
             "the Windows game wrote to the Linux folders");
+});
+
+test("without its data the game says so in a message box, and ends when it is closed", async () => {
+  // The program and its libraries alone, in a folder of their own.
+  const alone = join(wine.dir, "no data");
+  mkdirSync(alone);
+  for (const file of ["duskmarrow.exe", "SDL2.dll", "libsndfile-1.dll"])
+    execFileSync("cp", [join(wine.game, file), alone]);
+  const env = { ...wine.env, DISPLAY: screen.display };
+  const game = spawn("wine", [join(alone, "duskmarrow.exe")],
+                     { cwd: alone, env, stdio: ["ignore", "ignore", "pipe"] });
+  let said = "";
+  game.stderr.on("data", (d) => { said += d; });
+  let exited = false;
+  game.on("exit", () => { exited = true; });
+  try {
+    const xdotool = (...args) => execFileSync("xdotool", args, { env, encoding: "utf8" });
+    const box = await waitFor(() => {
+      if (exited) throw new Error("the game ended without a message box: " + said);
+      try {
+        return xdotool("search", "--name", "^Duskmarrow$").trim().split("\n")[0];
+      } catch (e) {
+        return null;
+      }
+    }, 60, "the message box");
+    assert.match(said, /data \(pictures, maps and sounds\) was not found/);
+    assert.ok(said.includes(alone.replaceAll("/", "\\").slice(1)), "the folders tried are not named: " + said);
+    grabWindow(screen.display, box, "wine-no-data");
+    assert.equal(exited, false, "the game ended before the box was closed");
+    // Enter presses the box's OK.
+    xdotool("windowfocus", "--sync", box);
+    xdotool("key", "Return");
+    await waitFor(() => exited, 30, "the game to end after the box");
+  } finally {
+    if (!exited) game.kill("SIGTERM");
+  }
+  assert.equal(game.exitCode, 1);
 });
