@@ -17,8 +17,8 @@ import {
 
 let wine, screen;
 before(async () => {
-  wine = wineSetup();
   screen = await startDisplay();
+  wine = wineSetup(screen.display);
 });
 after(() => {
   screen?.stop();
@@ -94,7 +94,7 @@ test("the game starts from the zip to its title, Z starts 1a, and settings go to
 
   // Started from the scratch folder, not the game's: the data is found beside
   // the program. Settings must not go to the Linux folders.
-  const env = { ...wine.env, DISPLAY: screen.display, XDG_CONFIG_HOME: join(wine.dir, "xdg-config"),
+  const env = { ...wine.env, XDG_CONFIG_HOME: join(wine.dir, "xdg-config"),
                 XDG_DATA_HOME: join(wine.dir, "xdg-data") };
   const started = Date.now();
   const game = spawn("wine", [join(wine.game, "duskmarrow.exe")],
@@ -171,7 +171,7 @@ test("without its data the game says so in a message box, and ends when it is cl
   mkdirSync(alone);
   for (const file of ["duskmarrow.exe", "SDL2.dll", "libsndfile-1.dll"])
     execFileSync("cp", [join(wine.game, file), alone]);
-  const env = { ...wine.env, DISPLAY: screen.display };
+  const env = wine.env;
   const game = spawn("wine", [join(alone, "duskmarrow.exe")],
                      { cwd: alone, env, stdio: ["ignore", "ignore", "pipe"] });
   let said = "";

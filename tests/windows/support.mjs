@@ -56,8 +56,9 @@ export function runNative(args, cwd) {
 }
 
 // A scratch folder with the zip unpacked into "game" and a fresh Wine prefix
-// in "prefix"; `close` ends the prefix's server and removes the folder.
-export function wineSetup() {
+// in "prefix", for programs shown on `display` (none by default); `close` ends
+// the prefix's server and removes the folder.
+export function wineSetup(display = null) {
   const dir = mkdtempSync(join(tmpdir(), "duskmarrow-wine-"));
   execFileSync("unzip", ["-q", zipPath(), "-d", join(dir, "unpacked")]);
   const top = execFileSync("ls", [join(dir, "unpacked")], { encoding: "utf8" }).trim();
@@ -73,7 +74,10 @@ export function wineSetup() {
     // No sound card here: the game's own "runs silently" line, not Wine's.
     SDL_AUDIODRIVER: "dummy",
   };
-  delete env.DISPLAY;
+  // Wine's desktop process, started with the prefix, keeps the display it was
+  // given for every later program of the prefix.
+  if (display) env.DISPLAY = display;
+  else delete env.DISPLAY;
   const started = Date.now();
   execFileSync("wineboot", ["-i"], { env, stdio: "ignore", timeout: 180000 });
   console.log(`Wine prefix made in ${((Date.now() - started) / 1000).toFixed(1)} s`);
