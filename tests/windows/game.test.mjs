@@ -8,7 +8,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import {
   compare, grabWindow, readPicture, runNative, shots, sleep, startDisplay, waitFor, wineSetup,
@@ -92,6 +92,15 @@ test("the game starts from the zip to its title, Z starts 1a, and settings go to
   const native1a = readPicture(join(native, "1a.png"));
   execFileSync("cp", [join(native, "title.png"), join(shots, "native-title.png")]);
 
+  // A settings file the player left: read from %APPDATA%\Duskmarrow, and
+  // replaced whole when the game ends.
+  const users = join(wine.prefix, "drive_c", "users");
+  const user = readdirSync(users).find((u) => existsSync(join(users, u, "AppData", "Roaming")));
+  assert.ok(user, "the prefix has no %APPDATA%");
+  const folder = join(users, user, "AppData", "Roaming", "Duskmarrow");
+  mkdirSync(folder);
+  writeFileSync(join(folder, "settings.conf"), "music = 3\n");
+
   // Started from the scratch folder, not the game's: the data is found beside
   // the program. Settings must not go to the Linux folders.
   const env = { ...wine.env, XDG_CONFIG_HOME: join(wine.dir, "xdg-config"),
@@ -149,14 +158,12 @@ test("the game starts from the zip to its title, Z starts 1a, and settings go to
   assert.equal(game.exitCode, 0, said);
   assert.doesNotMatch(said, /cannot|not found/i);
 
-  const users = join(wine.prefix, "drive_c", "users");
-  const user = readdirSync(users).find((u) => existsSync(join(users, u, "AppData", "Roaming", "Duskmarrow")));
-  assert.ok(user, "nothing was written under %APPDATA%\\Duskmarrow");
-  const folder = join(users, user, "AppData", "Roaming", "Duskmarrow");
   const settings = readFileSync(join(folder, "settings.conf"), "utf8");
+  assert.match(settings, /^music = 3$/m);
   assert.match(settings, /^key jump = Z$/m);
   assert.match(settings, /^window = 640 x 480$/m);
   assert.ok(!settings.includes("\r"), "settings written in text mode");
+  assert.deepEqual(readdirSync(folder).filter((f) => f.includes(".new-")), [], "a temporary file was left");
   // The game played is kept as a replay, and the segment to continue from.
   assert.equal(readdirSync(join(folder, "replays")).filter((f) => /_1a\.dmreplay$/.test(f)).length, 1);
   // Scene 2 is 1a.
