@@ -1,9 +1,10 @@
-// The game takes no command line: it reads its data from "data" and starts at
-// the title.
+// The game reads its data from "data" and starts at the title; its one
+// optional argument is a replay file (.dmreplay) to watch first.
 #include "app/Game.h"
 #include "platform/Platform.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    if (argc > 1) watchReplayFile(argv[1]);
     // "Back to the title" in the menu ends the running game as closing the
     // window does, and a fresh one starts at the title in the same window.
     do {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/GlibcRandom.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -78,6 +79,13 @@ void holdClock(bool hold) {
     }
 }
 
+void continueClockFrom(int reading) {
+    ClockState& c = clockState();
+    const int64_t now = c.held ? c.heldAt : sourceReading();
+    c.heldTotal = now - reading;
+    c.frameReading = reading;
+}
+
 void seedGenerator(uint32_t seed) {
     ClockState& c = clockState();
     c.generator.seed(seed);
@@ -108,41 +116,13 @@ void setClockReading(int milliseconds) {
     clockState().frameReading = milliseconds & 0x7FFFFFFF;
 }
 
-// The C library's generator (rand) keeps its state in an array that initstate
-// and setstate swap in and out; swapped out, the array holds the whole state,
-// its position included. The game never seeds it, so a replay carries a copy.
-#if defined(__GLIBC__)
-namespace {
-constexpr size_t kLibraryStateSize = sizeof(ClockState::libraryScratch);
-} // namespace
-
 std::vector<uint8_t> libraryRandomState() {
-    char* current = initstate(1, clockState().libraryScratch, kLibraryStateSize);
-    std::vector<uint8_t> copy(current, current + kLibraryStateSize);
-    setstate(current);
-    return copy;
+    return libraryRandom().state();
 }
 
 bool setLibraryRandomState(const std::vector<uint8_t>& state) {
-    if (state.size() != kLibraryStateSize) return false;
-    // Swap the scratch state in first, so that the restored array is not the
-    // one in use when setstate stores the position of the array it leaves.
-    char* restored = clockState().libraryRestored;
-    initstate(1, clockState().libraryScratch, kLibraryStateSize);
-    std::memcpy(restored, state.data(), kLibraryStateSize);
-    setstate(restored);
-    return true;
+    return libraryRandom().setState(state);
 }
-#elif !defined(_WIN32)
-// Windows: in platform/windows/WindowsRandom.cpp, with its rand().
-std::vector<uint8_t> libraryRandomState() {
-    return {};
-}
-
-bool setLibraryRandomState(const std::vector<uint8_t>& state) {
-    return state.empty();
-}
-#endif
 
 } // namespace platform
 

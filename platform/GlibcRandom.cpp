@@ -26,3 +26,49 @@ int GlibcRandom::next() {
     index_ = (index_ + 1) % kWords;
     return static_cast<int>(sum >> 1);
 }
+
+namespace {
+
+uint32_t readWord(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+void writeWord(std::vector<uint8_t>& bytes, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(word >> shift));
+}
+
+} // namespace
+
+std::vector<uint8_t> GlibcRandom::state() const {
+    // The ring holds the last 34 words with the oldest where the next goes;
+    // the 31 the sequence still reads start three places on.
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < 31; ++k)
+        writeWord(bytes, words_[(index_ + 3 + k) % kWords]);
+    return bytes;
+}
+
+bool GlibcRandom::setState(const std::vector<uint8_t>& state) {
+    if (state.size() != kStateBytes) return false;
+    for (int k = 0; k < 3; ++k)
+        words_[k] = 0; // older than the sequence reads
+    for (int k = 0; k < 31; ++k)
+        words_[3 + k] = readWord(state, static_cast<size_t>(k) * 4);
+    index_ = 0;
+    return true;
+}
+
+std::vector<uint8_t> GlibcRandom::fromLibraryArray(const std::vector<uint8_t>& array) {
+    // The first word is 5 times the rear pointer's place plus the generator's
+    // type (3); the front pointer, three places on, holds the oldest word.
+    if (array.size() != 4 + kStateBytes) return {};
+    const uint32_t info = readWord(array, 0);
+    if (info % 5 != 3 || info / 5 >= 31) return {};
+    const uint32_t oldest = (info / 5 + 3) % 31;
+    std::vector<uint8_t> bytes;
+    for (uint32_t k = 0; k < 31; ++k)
+        writeWord(bytes, readWord(array, 4 + 4 * ((oldest + k) % 31)));
+    return bytes;
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class GlibcRandom {
   public:
@@ -21,8 +22,23 @@ class GlibcRandom {
     // As rand(): from 0 to 2^31 - 1.
     int next();
 
+    // Where the generator stands, in one form for every build: the last 31
+    // words of the sequence, oldest first, each four bytes, least significant
+    // first. Setting it puts the generator exactly there; false (and nothing
+    // changed) for anything that is not such a state.
+    static constexpr size_t kStateBytes = 31 * 4;
+    std::vector<uint8_t> state() const;
+    bool setState(const std::vector<uint8_t>& state);
+    // The same state from the GNU C library's own 128-byte state array (a word
+    // for the position of its rear pointer, then its 31 words), as replays of
+    // an earlier version kept it; empty when it is not one.
+    static std::vector<uint8_t> fromLibraryArray(const std::vector<uint8_t>& array);
+
   private:
     static constexpr int kWords = 34;
     uint32_t words_[kWords] = {}; // the last 34 words, as a ring
     int index_ = 0;               // where the next word goes in the ring
 };
+
+// The generator behind rand() and srand() (LibraryRandom.cpp).
+GlibcRandom& libraryRandom();

@@ -77,6 +77,9 @@ bool setLibraryRandomState(const std::vector<uint8_t>& state);
 void setFrameClock(bool on);
 void takeClockReading();
 void setClockReading(int milliseconds);
+// The live clock goes on from this reading (a replay's clock handed to the
+// player who takes the game over).
+void continueClockFrom(int reading);
 
 // A fresh run for the shared parts (State.cpp), as each back end's reset
 // between runs in one process needs it: the window open, the clock unheld and
@@ -89,6 +92,12 @@ void resetRun(uint32_t seed);
 // "ending".
 bool isSegmentScene(int scene);
 std::string sceneName(int scene);
+
+// Drawing (State.cpp): while off, the renderer is parked, so every drawing
+// operation meets no renderer and draws nothing (a replay verified, or run
+// unseen up to the frame a watcher seeks).
+void setDrawing(bool on);
+bool drawingOn();
 
 // Pause (State.cpp): holds the clock and the sound; false lets the game go on.
 // The SDL back end also holds the frame and shows the picture dimmed.

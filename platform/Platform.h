@@ -99,6 +99,10 @@ void describeGame(int titleScene, int endingScene, const SegmentScene* scenes, i
 // of every scene it is about to run, with the lives and life at that moment,
 // and of its end (scene 0).
 void noteScene(int scene, int lives, int life);
+// The program was given a replay file to watch: it plays in place of the
+// title, the title following it. Returns 0 when it cannot be played (the
+// reason is said in one line on standard error).
+int watchReplayFile(const char* path);
 // Once the scene loop has ended: 0 when the program is to end; otherwise where
 // the scene loop is to run again (a replay to watch, a game to continue, the
 // title after a replay), and 2 when the keyboard must be refreshed once before

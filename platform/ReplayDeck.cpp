@@ -95,9 +95,17 @@ void ReplayDeck::keysRead(unsigned char* keys) {
 
 int ReplayDeck::messagesRead(bool closed) {
     // A replay is over once its last refresh and its last frame are used: the
-    // game it recorded ended here (or the window was closed).
-    if (mode_ == PLAYING && run_ >= replay_.keyRuns.size() && step_ >= replay_.clockSteps.size())
-        leave_ = true;
+    // game it recorded ended here (or the window was closed). A game recorded
+    // to the ending stopped as the ending began: the scene loop may go on to
+    // it once more, so that the rules themselves show the run finished (the
+    // next reading ends the replay whatever they did).
+    if (mode_ == PLAYING && run_ >= replay_.keyRuns.size() && step_ >= replay_.clockSteps.size()) {
+        if (replay_.reachedScene == platform::state().game.endingScene && !endingAllowed_) {
+            endingAllowed_ = true;
+        } else {
+            leave_ = true;
+        }
+    }
     quitSeen_ = closed || leave_;
     return quitSeen_ ? -1 : 0;
 }
@@ -107,6 +115,7 @@ void ReplayDeck::frameShown() {
     if (mode_ == PLAYING) {
         if (step_ < replay_.clockSteps.size())
             lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
+        if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
         testseam::frameShown(true, step_);
@@ -115,6 +124,7 @@ void ReplayDeck::frameShown() {
     if (mode_ == RECORDING) {
         replay_.addFrame((reading - lastReading_) & 0x7FFFFFFF);
         lastReading_ = reading;
+        if (!times_.finished) times_.frames = replay_.frames();
         testseam::frameShown(false, replay_.frames());
         return;
     }
@@ -126,17 +136,75 @@ void ReplayDeck::notePace(int percent) {
     if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
+void ReplayDeck::startRun(int scene) {
+    times_ = Run();
+    const auto& scenes = platform::state().game.segmentScenes;
+    times_.fromStart = !scenes.empty() && scenes.front().first == scene;
+    times_.speed = replay_.speed;
+    times_.practice = replay_.practice;
+}
+
+void ReplayDeck::runReaches(int scene) {
+    if (times_.finished) return;
+    const uint64_t frames = mode_ == PLAYING ? step_ : replay_.frames();
+    times_.frames = frames;
+    if (scene == platform::state().game.endingScene) {
+        times_.finished = true;
+        times_.splits.push_back({"ending", frames});
+        if (toNextSplit_ && mode_ == PLAYING) seekDone();
+        return;
+    }
+    if (!isStage(scene)) return;
+    const std::string segment = platform::sceneName(scene);
+    for (const Split& split : times_.splits) {
+        if (split.segment == segment) return;
+    }
+    times_.splits.push_back({segment, frames});
+    if (toNextSplit_ && mode_ == PLAYING) seekDone();
+}
+
+std::string ReplayDeck::formatTime(uint64_t frames) {
+    const uint64_t hundredths = frames * 100 / 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%02llu",
+                  static_cast<unsigned long long>(hundredths / 6000),
+                  static_cast<unsigned long long>(hundredths / 100 % 60),
+                  static_cast<unsigned long long>(hundredths % 100));
+    return text;
+}
+
 void ReplayDeck::sceneStarting(int scene, int lives, int life) {
     if (mode_ == PENDING && scene == replay_.startScene) startPlaying();
     if (mode_ == PLAYING) {
+        runReaches(scene);
+        if (verifying_ && !isStage(scene)) {
+            verified();
+            return;
+        }
+        if (learning_ && !isStage(scene)) {
+            // Run through: its run is proved; now from its start, shown.
+            learned_ = runJson(times_);
+            learning_ = false;
+            seekDone();
+            restarting_ = true;
+            mode_ = PENDING;
+            next_ = 2;
+            nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+            leave_ = true;
+            return;
+        }
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
         }
         return;
     }
+    if (mode_ == RECORDING) runReaches(scene);
     if (isStage(scene)) {
-        if (mode_ == IDLE && record_) startRecording(scene, lives, life);
+        if (mode_ == IDLE && record_) {
+            startRecording(scene, lives, life);
+            runReaches(scene);
+        }
         replay_.reachedScene = scene;
         entry_ = {scene, lives, life};
         inStage_ = true;
@@ -154,6 +222,9 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         // scene loop left mid-game.
         stopRecording(scene == platform::state().game.endingScene ? scene : replay_.reachedScene,
                       scene != 0);
+        // A run that may be a best is verified before the ending shows.
+        if (times_.finished && times_.fromStart && times_.speed == 100 && !times_.practice && keep_)
+            startVerifying();
     }
     inStage_ = false;
 }
@@ -318,6 +389,7 @@ void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_.startClock = lastReading_ = static_cast<uint32_t>(nowMilliseconds());
     replay_.startKeys = lastKeys_;
     mode_ = RECORDING;
+    startRun(scene);
 }
 
 void ReplayDeck::stopRecording(int reached, bool gameOver) {
@@ -329,10 +401,14 @@ void ReplayDeck::stopRecording(int reached, bool gameOver) {
 }
 
 void ReplayDeck::startPlaying() {
-    // The session's generators come back after the replay.
-    savedLibraryRandom_ = platform::libraryRandomState();
-    savedSeed_ = platform::generatorState().seed;
-    savedDraws_ = platform::generatorState().draws;
+    // The session's generators come back after the replay (a replay played
+    // again for a seek back keeps those it first found).
+    if (!restarting_) {
+        savedLibraryRandom_ = platform::libraryRandomState();
+        savedSeed_ = platform::generatorState().seed;
+        savedDraws_ = platform::generatorState().draws;
+    }
+    restarting_ = false;
     platform::setGeneratorState({replay_.randomSeed, replay_.randomDraws});
     platform::setLibraryRandomState(replay_.libraryRandom);
     lastReading_ = replay_.startClock;
@@ -341,10 +417,14 @@ void ReplayDeck::startPlaying() {
     run_ = 0;
     inRun_ = 0;
     step_ = 0;
+    endingAllowed_ = false;
     mode_ = PLAYING;
+    startRun(replay_.startScene);
+    if (seeking()) platform::setDrawing(false);
 }
 
 void ReplayDeck::stopPlaying() {
+    if (seekTarget_ != 0 || toNextSplit_) seekDone();
     platform::setGeneratorState({savedSeed_, savedDraws_});
     platform::setLibraryRandomState(savedLibraryRandom_);
     mode_ = IDLE;
@@ -353,6 +433,221 @@ void ReplayDeck::stopPlaying() {
         next_ = 1;
         nextStart_ = {platform::state().game.titleScene, 0, 0};
     }
+}
+
+void ReplayDeck::seek(uint64_t frame) {
+    if (mode_ != PLAYING) return;
+    frame = std::min<uint64_t>(frame, replay_.frames());
+    toNextSplit_ = false;
+    if (frame == step_) return;
+    seekTarget_ = frame;
+    if (frame > step_) {
+        if (seeking()) {
+            platform::setDrawing(false);
+            setSoundPaused(true);
+        }
+        return;
+    }
+    // Back: the replay again from its start, unseen up to the frame; the
+    // scene running now is asked to end.
+    restarting_ = true;
+    mode_ = PENDING;
+    next_ = 2;
+    nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+    leave_ = true;
+    if (seeking()) {
+        platform::setDrawing(false);
+        setSoundPaused(true);
+    }
+}
+
+void ReplayDeck::seekNextSplit() {
+    if (mode_ != PLAYING || step_ >= replay_.frames()) return;
+    seek(replay_.frames());
+    toNextSplit_ = true;
+}
+
+void ReplayDeck::seekDone() {
+    seekTarget_ = 0;
+    toNextSplit_ = false;
+    platform::setDrawing(true);
+    setSoundPaused(platform::paused());
+}
+
+bool ReplayDeck::takeOver() {
+    if (mode_ != PLAYING) return false;
+    if (seekTarget_ != 0 || toNextSplit_) seekDone();
+    // The replay's frames so far, then the player's: the key runs up to the
+    // refreshes used and the clock steps up to the frame shown.
+    ReplayFile::Keys held = replay_.startKeys;
+    if (run_ < replay_.keyRuns.size()) {
+        held = inRun_ > 0 ? replay_.keyRuns[run_].keys
+                          : (run_ > 0 ? replay_.keyRuns[run_ - 1].keys : replay_.startKeys);
+        if (inRun_ > 0) replay_.keyRuns[run_].refreshes = inRun_;
+        replay_.keyRuns.resize(run_ + (inRun_ > 0 ? 1 : 0));
+    } else if (!replay_.keyRuns.empty()) {
+        held = replay_.keyRuns.back().keys;
+    }
+    replay_.clockSteps.resize(std::min<size_t>(step_, replay_.clockSteps.size()));
+    replay_.practice = true;
+    replay_.speed = std::min(replay_.speed, pace_);
+    replay_.date = static_cast<int64_t>(std::time(nullptr));
+    keptSoFar_.clear();
+    lastKeys_ = held;
+    times_.practice = true;
+    times_.speed = replay_.speed;
+    // The game's clock goes on from the replay's, at the machine's pace.
+    platform::continueClockFrom(static_cast<int>(lastReading_));
+    backToTitle_ = false;
+    mode_ = RECORDING;
+    return true;
+}
+
+bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
+    if (!play(replay, true, error)) return false;
+    learned_.clear();
+    learning_ = true;
+    seekTarget_ = replay.frames() + 1;
+    platform::setDrawing(false);
+    setSoundPaused(true);
+    return true;
+}
+
+std::string ReplayDeck::runJson(const Run& run) {
+    const bool finished = run.finished && run.fromStart;
+    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
+                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
+                       formatTime(run.frames) + "\", \"splits\": [";
+    for (size_t i = 0; i < run.splits.size(); ++i) {
+        const Split& split = run.splits[i];
+        json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
+                "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
+                formatTime(split.frames) + "\"}";
+    }
+    json += "], \"speed\": " + std::to_string(run.speed) +
+            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
+    return json;
+}
+
+void ReplayDeck::startVerifying() {
+    // The ending waits while the game is played again from its start, unseen
+    // (a fraction of a second), to the same finish.
+    candidate_ = replay_;
+    candidateRun_ = times_;
+    lastVerified_ = false;
+    verifying_ = true;
+    mode_ = PENDING;
+    backToTitle_ = false;
+    next_ = 2;
+    nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
+    leave_ = true;
+    seekTarget_ = replay_.frames() + 1;
+    platform::setDrawing(false);
+    setSoundPaused(true);
+}
+
+void ReplayDeck::verified() {
+    const Run played = times_;
+    verifying_ = false;
+    stopPlaying();
+    bool same = played.finished && played.frames == candidateRun_.frames &&
+                played.splits.size() == candidateRun_.splits.size();
+    for (size_t i = 0; same && i < played.splits.size(); ++i)
+        same = played.splits[i].segment == candidateRun_.splits[i].segment &&
+               played.splits[i].frames == candidateRun_.splits[i].frames;
+    lastVerified_ = same;
+    times_ = candidateRun_;
+    replay_ = candidate_;
+    // The ending shows now, as it would have.
+    next_ = 1;
+    nextStart_ = {platform::state().game.endingScene, 0, 0};
+    leave_ = true;
+    if (!same) {
+        std::fprintf(stderr, "duskmarrow: the run could not be verified from its replay; "
+                             "it is not kept as a best\n");
+        return;
+    }
+    Bests best = bests();
+    bool better = best.run == 0 || played.frames < best.run;
+    for (const Split& split : played.splits) {
+        uint64_t frames = 0;
+        if (!best.split(split.segment, frames)) {
+            best.splits.push_back(split);
+            better = true;
+        } else if (split.frames < frames) {
+            for (Split& kept : best.splits) {
+                if (kept.segment == split.segment) kept.frames = split.frames;
+            }
+            better = true;
+        }
+    }
+    if (!better) return;
+    std::string error;
+    bool written = true;
+    if (best.run == 0 || played.frames < best.run) {
+        best.run = played.frames;
+        written = PlayerFiles::writeWhole(bestRunReplay(), candidate_.encode(), error);
+    }
+    if (!written || !PlayerFiles::writeWhole(bestsFile(), formatBests(best), error))
+        std::fprintf(stderr, "duskmarrow: personal bests will not be kept (%s)\n", error.c_str());
+}
+
+bool ReplayDeck::Bests::split(const std::string& segment, uint64_t& frames) const {
+    for (const Split& kept : splits) {
+        if (kept.segment == segment) {
+            frames = kept.frames;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ReplayDeck::bestsFile() {
+    const std::string folder = PlayerFiles::dataFolder();
+    return folder.empty() ? "" : folder + "/bests.txt";
+}
+
+std::string ReplayDeck::bestRunReplay() {
+    const std::string folder = PlayerFiles::dataFolder();
+    return folder.empty() ? "" : folder + "/bests/run.dmreplay";
+}
+
+ReplayDeck::Bests ReplayDeck::parseBests(const std::string& text) {
+    Bests best;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, segment;
+        unsigned long long frames = 0;
+        char extra = 0;
+        if (!(words >> kind)) continue;
+        const bool good = kind == "run"     ? static_cast<bool>(words >> frames)
+                          : kind == "split" ? static_cast<bool>(words >> segment >> frames)
+                                            : false;
+        if (!good || (words >> extra) || frames > 60ull * 60 * 60 * 24 ||
+            (kind == "split" && segment.size() > 16))
+            return Bests(); // damaged: no bests rather than wrong ones
+        if (kind == "run") best.run = frames;
+        if (kind == "split") best.splits.push_back({segment, frames});
+    }
+    return best;
+}
+
+std::string ReplayDeck::formatBests(const Bests& best) {
+    std::string text = "# Duskmarrow personal bests, in frames at 60 a second: the best finished\n"
+                       "# run, and the best frame each segment was first entered at.\n";
+    if (best.run != 0) text += "run " + std::to_string(best.run) + "\n";
+    for (const Split& split : best.splits)
+        text += "split " + split.segment + " " + std::to_string(split.frames) + "\n";
+    return text;
+}
+
+ReplayDeck::Bests ReplayDeck::bests() {
+    std::string text;
+    if (!PlayerFiles::readWhole(bestsFile(), text)) return Bests();
+    return parseBests(text);
 }
 
 void ReplayDeck::keepReplay() {
@@ -403,6 +698,13 @@ void ReplayDeck::keepContinue(bool clear) {
 
 void noteScene(int scene, int lives, int life) {
     ReplayDeck::instance().sceneStarting(scene, lives, life);
+}
+
+int watchReplayFile(const char* path) {
+    std::string error;
+    if (ReplayDeck::instance().playKept(path, error)) return 1;
+    std::fprintf(stderr, "duskmarrow: %s cannot be watched: %s\n", path, error.c_str());
+    return 0;
 }
 
 int nextStart(int* scene, int* lives, int* life) {

@@ -66,6 +66,28 @@ class ReplayDeck {
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
+    // Watching a replay: goes to a frame of it (clamped to its length). Back,
+    // the replay is played again from its start without being shown up to
+    // that frame; on, it runs unseen from here. Frames run unseen are neither
+    // drawn, nor paced, nor heard.
+    void seek(uint64_t frame);
+    // Runs unseen to the next segment entered (or the replay's end).
+    void seekNextSplit();
+    // The frame of the replay shown last, and whether the frame being run
+    // now is run unseen (a seek on its way to a later one).
+    uint64_t frame() const { return step_; }
+    bool seeking() const {
+        return (mode_ == PLAYING && seekTarget_ > step_ + 1) ||
+               (mode_ == PENDING && seekTarget_ > 1);
+    }
+    // The replay's length in frames (0 while none is watched).
+    uint64_t length() const { return playing() ? replay_.frames() : 0; }
+    // Watching a replay: the player takes the game over at exactly this
+    // frame. The game goes on recorded as a practice game: the replay's
+    // frames so far, then the player's.
+    bool takeOver();
+    // A game is being recorded or played now (its run counts).
+    bool inGame() const { return mode_ == RECORDING || mode_ == PLAYING; }
 
     // A replay kept in the save folder, as the title's list shows it.
     struct Kept {
@@ -92,6 +114,60 @@ class ReplayDeck {
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
+    // The run of the game recorded or played now, or last: counted in frames
+    // shown from the first frame of the segment the game started in, with
+    // each segment's first entry and the ending's first frame (the finish)
+    // counted so, in the order first entered. Nothing of it is ever fed back
+    // into the game.
+    struct Split {
+        std::string segment; // "1a" ... "4b", or "ending" for the finish
+        uint64_t frames = 0;
+    };
+    struct Run {
+        bool fromStart = false; // a new game: from the first segment's entry
+        bool finished = false;  // the ending was reached
+        uint64_t frames = 0;    // to the finish, or so far
+        std::vector<Split> splits;
+        int speed = 100;
+        bool practice = false;
+    };
+    const Run& run() const { return times_; }
+    // A time of frames at 60 a second, as "M:SS.cc" (hundredths cut, not
+    // rounded).
+    static std::string formatTime(uint64_t frames);
+    // A run as one line of JSON: finished (a new game from the first segment
+    // to the ending), frames, time, splits (each segment's first entry and the
+    // finish), speed and practice.
+    static std::string runJson(const Run& run);
+
+    // Plays a replay as a link opens one: first the whole of it unseen, which
+    // proves its run (learned()), then from its start to watch, the title
+    // following it. False with the reason when this game cannot play it.
+    bool verifyAndWatch(const ReplayFile& replay, std::string& error);
+    // The run the last such replay proved; empty until it is proved.
+    const std::string& learned() const { return learned_; }
+
+    // The player's personal bests, kept beside the replays (bests.txt, the
+    // best run's replay in bests/, apart from the newest twenty): the best
+    // finished run, and the best frame each segment was first entered at.
+    // A finished run counts only once this program has verified its replay
+    // (played again from its start, unseen, to the same finish), only at full
+    // pace, and never a practice game.
+    struct Bests {
+        uint64_t run = 0; // 0: no finished run yet
+        std::vector<Split> splits;
+        // The best frame a segment was first entered at; false when none.
+        bool split(const std::string& segment, uint64_t& frames) const;
+    };
+    static Bests bests();
+    static std::string bestsFile();
+    static std::string bestRunReplay();
+    // Reads bests.txt; a damaged file counts as no bests.
+    static Bests parseBests(const std::string& text);
+    static std::string formatBests(const Bests& bests);
+    // The run just verified (tests).
+    bool lastRunVerified() const { return lastVerified_; }
+
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -101,6 +177,9 @@ class ReplayDeck {
     enum Mode { IDLE, RECORDING, PENDING, PLAYING };
 
     void startRecording(int scene, int lives, int life);
+    // A new run for the game starting now, and a scene of it starting.
+    void startRun(int scene);
+    void runReaches(int scene);
     void stopRecording(int reached, bool gameOver);
     void startPlaying();
     void stopPlaying();
@@ -120,6 +199,7 @@ class ReplayDeck {
     bool warnedDamagedContinue_ = false;
     ReplayFile replay_;
     std::string lastKept_;
+    Run times_;
     // The pace now (kept across resets).
     int pace_ = 100;
     // The file this game was kept in so far ("" before its first segment).
@@ -137,6 +217,26 @@ class ReplayDeck {
     size_t run_ = 0;
     uint32_t inRun_ = 0;
     size_t step_ = 0;
+    // The scene loop was let go on to the ending the replay recorded.
+    bool endingAllowed_ = false;
+    // A seek: the frame to run unseen to, or to the next segment entered;
+    // and a replay played again from its start for a seek back.
+    uint64_t seekTarget_ = 0;
+    bool toNextSplit_ = false;
+    bool restarting_ = false;
+    void seekDone();
+    // A finished run being verified: its replay played again unseen; what it
+    // must come to; what to show once it is done.
+    bool verifying_ = false;
+    ReplayFile candidate_;
+    Run candidateRun_;
+    bool lastVerified_ = false;
+    // A replay being run through unseen before it is watched, and what its
+    // run came to.
+    bool learning_ = false;
+    std::string learned_;
+    void startVerifying();
+    void verified();
     // The session's generators while a replay plays.
     std::vector<uint8_t> savedLibraryRandom_;
     uint32_t savedSeed_ = 0;

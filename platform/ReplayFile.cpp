@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/GlibcRandom.h"
+
 namespace {
 
 const char kMagic[8] = {'D', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
@@ -210,6 +212,12 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
     }
     header.fixed(value, 4);
     const uint64_t format = value;
+    // A format far past any this game could be followed by is a damaged
+    // header, not a newer game.
+    if (value > kFormat + 1000) {
+        error = "the file is damaged (its format number is " + std::to_string(value) + ")";
+        return false;
+    }
     if (value > kFormat) {
         error = "made by a newer Duskmarrow (replay format " + std::to_string(value) +
                 "; this game reads format " + std::to_string(kFormat) + " and older)";
@@ -254,6 +262,10 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
     std::string library;
     if (!r.text(library, 4096)) return damaged("bad generator state");
     libraryRandom.assign(library.begin(), library.end());
+    // Format 1 kept the GNU C library's own state array; every build now reads
+    // the generator's state in one form.
+    if (format < 2 && libraryRandom.size() != GlibcRandom::kStateBytes)
+        libraryRandom = GlibcRandom::fromLibraryArray(libraryRandom);
     if (!r.fixed(value, 4) || !r.keys(startKeys)) return damaged("header cut short");
     startClock = static_cast<uint32_t>(value);
     speed = 100;

@@ -36,6 +36,21 @@ bool paused() {
     return state().paused;
 }
 
+void setDrawing(bool on) {
+    State& s = state();
+    if (!on && s.renderer != nullptr) {
+        s.parkedRenderer = s.renderer;
+        s.renderer = nullptr;
+    } else if (on && s.parkedRenderer != nullptr) {
+        s.renderer = s.parkedRenderer;
+        s.parkedRenderer = nullptr;
+    }
+}
+
+bool drawingOn() {
+    return state().parkedRenderer == nullptr;
+}
+
 } // namespace platform
 
 void setLogOutput(int) {

@@ -51,10 +51,6 @@ struct ClockState {
     // The reading of the frame clock, and whether nowMilliseconds answers it.
     bool frameClock = false;
     int frameReading = 0;
-    // The C library generator's arrays: one to swap in while copying its
-    // state, and the one a restored state lives in (in use from then on).
-    char libraryScratch[128] = {};
-    char libraryRestored[128] = {};
 };
 
 // Where the game's data is read from (DataPath.cpp).
@@ -152,6 +148,8 @@ struct State {
     bool started = false;
     // Draws into the 640 x 480 back buffer; null while nothing may be drawn.
     SDL_Renderer* renderer = nullptr;
+    // The renderer while drawing is switched off (setDrawing).
+    SDL_Renderer* parkedRenderer = nullptr;
     // From the moment the window is closed (or a script closes it).
     bool closed = false;
     bool paused = false;

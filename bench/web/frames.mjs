@@ -1,49 +1,22 @@
 // The browser build's frame rate and CPU per frame in Debian's chromium run
-// headless (software WebGL), beside the desktop's figures in bench/RESULTS.md:
+// headless (the picture drawn in software, shown on a 2D canvas), beside the desktop's figures in bench/RESULTS.md:
 //   bash tools/web/build.sh && node bench/web/frames.mjs [SECONDS]
 // (run from the repository root; it uses tests/web's puppeteer-core). It
 // starts the game, presses Z, then runs right and shoots through 1a for the
 // given seconds (default 10) and prints: frames shown a second, the CPU time
 // of all of chromium's processes per frame, the time the game's own code ran
 // per frame, the renderer's main-thread task time per frame, and the first-picture time of the page.
-import { readFileSync, readdirSync } from "node:fs";
-import { execFileSync } from "node:child_process";
 import { loadavg } from "node:os";
-import { startServer, startBrowser, openPage, waitForTitle } from "../../tests/web/support.mjs";
+import { startServer, startBrowser, openPage, waitForTitle, gameView }
+  from "../../tests/web/support.mjs";
+import { treeCpu } from "./cpu.mjs";
 
 const seconds = Number(process.argv[2] || 10);
-const ticks = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim()) || 100;
-
-// CPU seconds of a process and all its descendants.
-function treeCpu(root) {
-  const children = new Map();
-  const cpu = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const parent = Number(fields[1]);
-      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticks);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch (e) { /* gone meanwhile */ }
-  }
-  let total = 0;
-  const stack = [root];
-  while (stack.length) {
-    const pid = stack.pop();
-    total += cpu.get(pid) || 0;
-    stack.push(...(children.get(pid) || []));
-  }
-  return total;
-}
-
 const server = await startServer();
 const browser = await startBrowser();
 try {
   const { page } = await openPage(browser.browser, server.url);
-  await page.setViewport({ width: 640, height: 480 });
+  await page.setViewport(gameView);
   const title = await waitForTitle(page, 60);
   await page.keyboard.press("z");
   await new Promise((r) => setTimeout(r, 2500));

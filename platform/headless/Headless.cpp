@@ -59,18 +59,14 @@ void closeWindow() {
     platform::state().closed = true;
 }
 
-// While drawing is off the renderer is parked: every drawing operation then
-// meets no renderer and draws nothing.
+// While drawing is off the renderer is parked (platform::setDrawing).
 void setDrawing(bool on) {
-    platform::State& s = platform::state();
-    platform::HeadlessState& h = platform::headlessState();
-    if (!on && s.renderer != nullptr) {
-        h.parkedRenderer = s.renderer;
-        s.renderer = nullptr;
-    } else if (on && h.parkedRenderer != nullptr) {
-        s.renderer = h.parkedRenderer;
-        h.parkedRenderer = nullptr;
-    }
+    platform::headlessState().drawing = on;
+    platform::setDrawing(on);
+}
+
+bool drawingNow() {
+    return platform::drawingOn();
 }
 
 void setFrameHook(std::function<void(int presentedFrames)> hook) {

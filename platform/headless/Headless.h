@@ -37,6 +37,9 @@ void closeWindow();
 // For copies of the game that only need its rules (the bot's search). Turn it
 // back on before platformEnd.
 void setDrawing(bool on);
+// Whether frames are drawn now (off as set, or while a watched replay runs
+// unseen to the frame sought).
+bool drawingNow();
 
 // Called right after every presentFrame with the number of frames presented so
 // far (1 for the first). Runners and tests read state, take shots and queue

@@ -23,8 +23,9 @@ struct HeadlessState {
     int presentedFrames = 0;
     // The clock reading up to which the sound states have been advanced.
     int audioClock = 0;
-    // The renderer while drawing is switched off (see headless::setDrawing).
-    SDL_Renderer* parkedRenderer = nullptr;
+    // Whether drawing is wanted (see headless::setDrawing), so that a run
+    // started with drawing off never draws.
+    bool drawing = true;
 
     // A fresh run: the fixed clock at 0 with the sound states there too, no
     // key held, no frame presented. The back buffer, the drawing switch and
@@ -34,6 +35,7 @@ struct HeadlessState {
         realClock = false;
         std::fill(std::begin(keys), std::end(keys), false);
         presentedFrames = 0;
+        drawing = true;
         audioClock = 0;
     }
 };

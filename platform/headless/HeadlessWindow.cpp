@@ -14,6 +14,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
+#include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessState.h"
 
 using platform::headlessState;
@@ -52,6 +53,8 @@ int platformInit() {
     platform::startServices();
     audioStartSilent();
     s.started = true;
+    // Drawing switched off before the run (a replay verified) stays off.
+    if (!h.drawing) platform::setDrawing(false);
     h.audioClock = nowMilliseconds();
     return 0;
 }
@@ -85,6 +88,7 @@ void platformEnd() {
     platform::setPaused(false);
     audioShutdown();
     platform::stopServices();
+    platform::setDrawing(true);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (h.surface != nullptr) SDL_FreeSurface(h.surface);
     s.renderer = nullptr;

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/Internal.h"
+#include "platform/ReplayDeck.h"
 #include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
@@ -28,6 +31,9 @@ constexpr SDL_Color kStone{118, 98, 138, 255};
 constexpr SDL_Color kGlow{232, 150, 60, 255};
 constexpr SDL_Color kDim{84, 62, 104, 255};
 constexpr SDL_Color kMuted{190, 176, 200, 255};
+// A split ahead of the player's best, and behind it.
+constexpr SDL_Color kAhead{120, 214, 140, 255};
+constexpr SDL_Color kBehind{236, 96, 88, 255};
 
 // Sizes in the game's 640 x 480 pixels, scaled with the picture.
 constexpr int kPanelWidth = 440;
@@ -290,6 +296,78 @@ void MenuHost::drawLine(SDL_Renderer* renderer, const std::string& text, int siz
         SDL_DestroyTexture(texture);
     }
     SDL_FreeSurface(surface);
+}
+
+void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
+    const ReplayDeck& deck = ReplayDeck::instance();
+    if (!settings_.timer || !deck.inGame() || area.h <= 0) {
+        bestsRead_ = false;
+        return;
+    }
+    const ReplayDeck::Run& run = deck.run();
+    // The bests as they stood when this game began.
+    if (!bestsRead_) {
+        bests_ = ReplayDeck::bests();
+        bestsRead_ = true;
+    }
+    const double scale = area.h / 480.0;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    std::vector<std::pair<std::string, SDL_Color>> lines;
+    lines.push_back({ReplayDeck::formatTime(run.frames), kBone});
+    // A segment entered, or the finish, stays in view for three seconds.
+    if (run.splits.size() > 1 || run.finished) {
+        const ReplayDeck::Split& last = run.splits.back();
+        if (run.finished || run.frames - last.frames < 180) {
+            // Ahead of the best (green) or behind it (red), in seconds.
+            std::string line = last.segment + "  " + ReplayDeck::formatTime(last.frames);
+            SDL_Color colour = kAmber;
+            uint64_t best = 0;
+            if (bests_.split(last.segment, best) && last.frames != best) {
+                const bool ahead = last.frames < best;
+                const uint64_t by = ahead ? best - last.frames : last.frames - best;
+                const std::string gap = ReplayDeck::formatTime(by);
+                line += (ahead ? "  -" : "  +") + gap.substr(gap.find(':') + 1);
+                colour = ahead ? kAhead : kBehind;
+            }
+            lines.push_back({line, colour});
+        }
+    }
+    if (run.practice) {
+        lines.push_back({"practice", kMuted});
+    } else if (run.speed < 100) {
+        lines.push_back({"speed " + std::to_string(run.speed) + " %", kMuted});
+    }
+    const int width = px(196), line = px(20);
+    const int x = area.x + area.w - width - px(6), y = area.y + px(6);
+    const int height = static_cast<int>(lines.size()) * line + px(8);
+    fill(renderer, kPanel, x, y, width, height);
+    fill(renderer, kStone, x, y + height - std::max(1, px(2)), width, std::max(1, px(2)));
+    for (size_t i = 0; i < lines.size(); ++i)
+        drawLine(renderer, lines[i].first, px(i == 0 ? 17 : 14), lines[i].second, x,
+                 y + px(4) + static_cast<int>(i) * line, true, width);
+}
+
+void MenuHost::drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area) {
+    const ReplayDeck& deck = ReplayDeck::instance();
+    if (!deck.inGame() || !deck.playing() || deck.length() == 0 || area.h <= 0) return;
+    const double scale = area.h / 480.0;
+    const auto px = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    const auto along = [&](uint64_t frame) {
+        return static_cast<int>(static_cast<double>(std::min(frame, deck.length())) /
+                                static_cast<double>(deck.length()) * (area.w - px(16)));
+    };
+    const int x = area.x + px(8), height = std::max(2, px(4));
+    const int y = area.y + area.h - px(8) - height;
+    fill(renderer, kDim, x, y, area.w - px(16), height);
+    fill(renderer, kAmber, x, y, along(deck.frame()), height);
+    for (const ReplayDeck::Split& split : deck.run().splits)
+        fill(renderer, kBone, x + along(split.frames), y - px(2), std::max(1, px(1)),
+             height + px(4));
+    const std::string time =
+        ReplayDeck::formatTime(deck.frame()) + " / " + ReplayDeck::formatTime(deck.length());
+    const int width = px(160);
+    fill(renderer, kPanel, x, y - px(22), width, px(18));
+    drawLine(renderer, time, px(13), kBone, x, y - px(21), true, width);
 }
 
 bool MenuHost::takesPointer(int x, int y) {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/ReplayDeck.h"
 #include "platform/Settings.h"
 #include "platform/sdl/Menu.h"
 
@@ -45,6 +46,15 @@ class MenuHost : public Menu::Host {
 
     // Draws the menu over the picture's area of the window.
     void draw(SDL_Renderer* renderer, const SDL_Rect& area);
+    // Draws the run's timer (when the player has it on) in the picture's top
+    // right corner, over the picture and never into it: the time so far, the
+    // last split for a few seconds after it, and the pace or practice when
+    // the run cannot count as a best.
+    void drawTimer(SDL_Renderer* renderer, const SDL_Rect& area);
+    // While a replay is watched: a thin bar along the picture's bottom, how
+    // far the replay has played and where each segment was entered, with the
+    // time shown and the replay's length.
+    void drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area);
     // Notes the window's size and place and writes the settings file.
     void save();
     // When the game ends: writes the settings, closes the menu (the window
@@ -67,6 +77,9 @@ class MenuHost : public Menu::Host {
 
     Settings settings_;
     Menu menu_;
+    // The personal bests the timer compares with, read when a game begins.
+    ReplayDeck::Bests bests_;
+    bool bestsRead_ = false;
     // Where the menu was last shown, in the window's pixels.
     SDL_Rect shownIn_{0, 0, 0, 0};
     TTF_Font* font_ = nullptr;

@@ -46,9 +46,39 @@ void showReplays(Menu& menu) {
     menu.openList("Replays", items);
 }
 
+// "Best run 3:31.30", or "" (no entry) before a run is verified.
+std::string bestLabel() {
+    const ReplayDeck::Bests best = ReplayDeck::bests();
+    return best.run == 0 ? "" : "Best run " + ReplayDeck::formatTime(best.run);
+}
+
+// The best run's replay to watch, and the best time each segment was first
+// entered at.
+void showBests(Menu& menu) {
+    const ReplayDeck::Bests best = ReplayDeck::bests();
+    std::vector<Menu::Item> items;
+    items.push_back({"Watch the best run", ReplayDeck::formatTime(best.run), -1,
+                     [&menu] {
+                         std::string error;
+                         if (!ReplayDeck::instance().playKept(ReplayDeck::bestRunReplay(), error)) {
+                             menu.say(error);
+                             return;
+                         }
+                         menu.leave();
+                     },
+                     nullptr});
+    for (const ReplayDeck::Split& split : best.splits) {
+        if (split.frames == 0) continue;
+        items.push_back({split.segment == "ending" ? "The finish" : "Into " + split.segment,
+                         ReplayDeck::formatTime(split.frames), -1, nullptr, nullptr});
+    }
+    menu.openList("Personal bests", items);
+}
+
 } // namespace
 
 void ReplayEntries::add(Menu& menu) {
     menu.addEntry(Menu::Where::Title, continueLabel, continueGame);
+    menu.addEntry(Menu::Where::Title, bestLabel, showBests);
     menu.addEntry(Menu::Where::Title, "Replays", showReplays);
 }

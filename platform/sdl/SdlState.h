@@ -43,6 +43,8 @@ struct SdlState {
     int enlargedFactor = 0;
     // Frames run fast so far.
     int fastFrames = 0;
+    // A seek made while watching paused: paused again once it has run.
+    bool pauseAfterSeek = false;
 };
 
 SdlState& sdlState();

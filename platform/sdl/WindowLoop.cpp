@@ -41,11 +41,81 @@ using platform::state;
 
 namespace {
 
+// Five seconds of frames for a step back or on while watching, and how far
+// past a segment's entry a step back to it still goes to the one before.
+constexpr uint64_t kSeekFrames = 300;
+constexpr uint64_t kSeekSlack = 30;
+
 bool isFullscreenKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     return code == SDL_SCANCODE_F11 ||
            ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
             (key.keysym.mod & KMOD_ALT) != 0);
+}
+
+// Watching a replay, these keys go through it: Space pauses, the full stop
+// steps one frame while paused, Left and Right go five seconds back and on,
+// Page Up and Page Down go to the previous and the next segment entered, and
+// Enter hands the game to the player at this frame. True when the key was one.
+bool watchKey(SDL_Scancode key) {
+    ReplayDeck& deck = ReplayDeck::instance();
+    platform::SdlState& sdl = sdlState();
+    if (!deck.inGame() || !deck.playing() || sdl.menu.isOpen()) return false;
+    // A seek on its way (a fraction of a second) takes no other.
+    if (deck.seeking()) {
+        return key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_PERIOD ||
+               key == SDL_SCANCODE_LEFT || key == SDL_SCANCODE_RIGHT ||
+               key == SDL_SCANCODE_PAGEUP || key == SDL_SCANCODE_PAGEDOWN ||
+               key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    }
+    const uint64_t now = deck.frame();
+    switch (key) {
+    case SDL_SCANCODE_SPACE:
+        platform::setPausedByPlayer(!platform::paused());
+        return true;
+    case SDL_SCANCODE_PERIOD:
+        if (platform::paused()) {
+            // One frame on, then paused again.
+            deck.seek(now + 1);
+            sdl.pauseAfterSeek = true;
+            platform::setPausedByPlayer(false);
+        }
+        return true;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_PAGEDOWN: {
+        if (key == SDL_SCANCODE_LEFT) deck.seek(now > kSeekFrames ? now - kSeekFrames : 0);
+        if (key == SDL_SCANCODE_RIGHT) deck.seek(now + kSeekFrames);
+        if (key == SDL_SCANCODE_PAGEDOWN) deck.seekNextSplit();
+        if (key == SDL_SCANCODE_PAGEUP) {
+            // The last segment entered a little before this frame, so that a
+            // second press goes a segment further back.
+            uint64_t target = 0;
+            for (const ReplayDeck::Split& split : deck.run().splits) {
+                if (split.frames + kSeekSlack < now) target = split.frames;
+            }
+            deck.seek(target);
+        }
+        // A seek made while paused runs, then the replay is paused again.
+        if (platform::paused()) {
+            sdl.pauseAfterSeek = true;
+            platform::setPausedByPlayer(false);
+        }
+        return true;
+    }
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (deck.takeOver()) {
+            sdl.pauseAfterSeek = false;
+            platform::setPausedByPlayer(false);
+            // The keys held now are the player's from the next frame on.
+            platform::dropLatchedKeys();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void handleEvent(const SDL_Event& event) {
@@ -91,6 +161,7 @@ void handleEvent(const SDL_Event& event) {
             break;
         }
         if (isFullscreenKey(event.key) && window::toggleFullscreen()) break;
+        if (watchKey(event.key.keysym.scancode)) break;
         // Escape opens the menu; while it is open every key is the menu's.
         if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
         platform::latchKey(event.key.keysym.scancode);
@@ -112,14 +183,11 @@ void dropTaps() {
     sdlState().pads.dropLatched();
 }
 
-// Any key but Escape (which pauses) held down.
-bool anyKeyHeld() {
+// F held down, while a replay is watched: four times as fast.
+bool fastKeyHeld() {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int scancode = 0; scancode < count; ++scancode) {
-        if (keys[scancode] != 0 && scancode != SDL_SCANCODE_ESCAPE) return true;
-    }
-    return false;
+    return SDL_SCANCODE_F < count && keys[SDL_SCANCODE_F] != 0;
 }
 
 } // namespace
@@ -134,6 +202,7 @@ int platformInit() {
     sdl.focused = true;
     sdl.pausedByFocus = false;
     sdl.readSincePump = true;
+    sdl.pauseAfterSeek = false;
     dropTaps();
     // A fresh game after "Back to the title" keeps the window it had.
     if (sdl.window == nullptr) {
@@ -193,19 +262,30 @@ void presentFrame() {
     if (!s.started) return;
     platform::textFrameDone();
     window::frameServices();
-    // A replay is watched four times as fast while a key is held: only every
-    // fourth frame is shown and waited for.
     platform::SdlState& sdl = sdlState();
     FramePacer& pacer = *sdl.pacer;
-    const bool fast = ReplayDeck::instance().playing() && anyKeyHeld();
-    int& fastFrames = sdl.fastFrames;
-    if (!fast || ++fastFrames % testseam::fastFactor() == 0) pacer.frameDone();
-    if (!fast && fastFrames != 0) {
-        fastFrames = 0;
-        pacer.restart();
+    ReplayDeck& deck = ReplayDeck::instance();
+    if (deck.seeking()) {
+        // Run unseen, as fast as it goes, up to the frame sought.
+        sdl.fastFrames = 0;
+    } else {
+        // A replay is watched four times as fast while F is held: only every
+        // fourth frame is shown and waited for.
+        const bool fast = deck.playing() && fastKeyHeld();
+        int& fastFrames = sdl.fastFrames;
+        if (!fast || ++fastFrames % testseam::fastFactor() == 0) pacer.frameDone();
+        if (!fast && fastFrames != 0) {
+            fastFrames = 0;
+            pacer.restart();
+        }
     }
     platform::takeClockReading();
-    ReplayDeck::instance().frameShown();
+    deck.frameShown();
+    if (!deck.seeking() && sdl.pauseAfterSeek) {
+        sdl.pauseAfterSeek = false;
+        pacer.restart();
+        if (deck.playing()) platform::setPausedByPlayer(true);
+    }
 }
 
 void platformEnd() {
@@ -229,6 +309,7 @@ void platformEnd() {
     }
     sdl.pads.closeAll();
     sdl.pacer.reset();
+    platform::setDrawing(true);
     window::close();
     if (sdl.backBuffer != nullptr) SDL_DestroyTexture(sdl.backBuffer);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);

@@ -28,6 +28,8 @@ void showPicture(SDL_Texture* shown, const SDL_Rect& target) {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, shown, nullptr, &target);
+    sdl.menu.drawTimer(s.renderer, target);
+    sdl.menu.drawWatchBar(s.renderer, target);
     if (s.paused) {
         // Dimmed, with the word in the middle; the back buffer itself is untouched.
         SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/ReplayDeck.h"
+#include "platform/ReplayFile.h"
+#include "platform/ReplayLink.h"
 #include "platform/sdl/SdlState.h"
 
 // The page's side of these lives in platform/web/page/page.js (Module.page).
@@ -104,4 +106,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_play_replay(const char* path) {
 // 3 Shoot, 4 Door, 5 Menu.
 extern "C" EMSCRIPTEN_KEEPALIVE void duskmarrow_touch(int action, int down) {
     platform::touchAction(action, down != 0);
+}
+
+// The page was opened as index.html#replay=TEXT: the replay in the link is
+// run through unseen, which proves its run, then watched from its start. A
+// link this game cannot play is named on the page in one line.
+extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_open_link(const char* text) {
+    std::string bytes, error;
+    ReplayFile replay;
+    if (ReplayLink::decode(text, bytes, error) && replay.decode(bytes, error) &&
+        ReplayDeck::instance().verifyAndWatch(replay, error))
+        return 1;
+    pageSay(("This link's replay cannot be played: " + error + ".").c_str());
+    return 0;
+}
+
+// The run the replay of a link proved, as the runner's --verify prints it;
+// "" until it is proved.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* duskmarrow_proved_run() {
+    return ReplayDeck::instance().learned().c_str();
 }

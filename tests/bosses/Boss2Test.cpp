@@ -1,8 +1,10 @@
 #include <cmath>
 
+#include "assets/Graphic.h"
 #include "bosses/Boss2.h"
 #include "player/Player.h"
 #include "support/Alive.h"
+#include "support/Seen.h"
 #include "support/TestWorld.h"
 #include "world/Geometry.h"
 
@@ -28,8 +30,17 @@ class Boss2Fight : public testworld::World {
     Boss2* boss = nullptr;
 };
 
-// The whole flight: each keyframe starts its glide from where the boss stands
-// and reaches its target when its duration is up.
+// Which of its seven poses the boss shows, or -1 for none of them.
+int shownPose(Boss2& boss) {
+    const Graphic& graphic = *obj.services.graphic;
+    return testworld::shownPicture(boss, {0, 1, 2, 3, 4, 5, 6}, [&](int pose) {
+        drawImage(screenX(boss.x), screenY(boss.y), graphic.boss2black[pose], 1);
+    });
+}
+
+// The whole flight: each keyframe starts its glide from where the boss stands,
+// eases out of it and into its target, arrives when its duration is up and
+// holds still until the next keyframe, showing the keyframe's pose.
 TEST_F(Boss2Fight, FliesItsKeyframesAtTheirTicks) {
     struct Key {
         int tick;
@@ -47,32 +58,30 @@ TEST_F(Boss2Fight, FliesItsKeyframesAtTheirTicks) {
         {1080, 512, 192, 240, 3}, {1320, 284, 384, 60, 0},  {1380, NAN, -16, 60, 6},
         {1440, 284, 384, 60, 0},  {1500, NAN, -32, 120, 6},
     };
+    // The second time round shows that the flight starts again at frame 1620.
     for (int cycle = 0; cycle < 2; ++cycle) {
         for (const Key& key : flight) {
-            SCOPED_TRACE(key.tick);
-            ASSERT_EQ(boss->tick, key.tick);
+            SCOPED_TRACE(testing::Message() << "cycle " << cycle << ", tick " << key.tick);
             const double fromX = boss->x;
             const double fromY = boss->y;
             if (cycle == 0 && key.tick == 0) {
                 EXPECT_EQ(fromX, 288);
                 EXPECT_EQ(fromY, -64);
             }
-            run(1);
-            EXPECT_EQ(boss->startX, fromX);
-            EXPECT_EQ(boss->startY, fromY);
-            EXPECT_EQ(boss->targetX, std::isnan(key.targetX) ? fromX : key.targetX);
-            EXPECT_EQ(boss->targetY, std::isnan(key.targetX) ? fromY + key.targetY : key.targetY);
-            EXPECT_EQ(boss->duration, key.duration);
-            EXPECT_EQ(boss->pose, key.pose);
+            const double toX = std::isnan(key.targetX) ? fromX : key.targetX;
+            const double toY = std::isnan(key.targetX) ? fromY + key.targetY : key.targetY;
+            for (int step = 1; step <= key.duration; ++step) {
+                run(1);
+                const double c = std::cos(step * kPi / key.duration);
+                ASSERT_NEAR(boss->x, c * (fromX - toX) * 0.5 + (fromX + toX) * 0.5, 1e-9) << step;
+                ASSERT_NEAR(boss->y, c * (fromY - toY) * 0.5 + (fromY + toY) * 0.5, 1e-9) << step;
+                if (step == 1) EXPECT_EQ(shownPose(*boss), key.pose);
+            }
             const int next = (&key == &flight[16]) ? 1620 : (&key)[1].tick;
-            run(key.duration - 1);
-            EXPECT_NEAR(boss->x, boss->targetX, 1e-9);
-            EXPECT_NEAR(boss->y, boss->targetY, 1e-9);
-            // It then holds still until the next keyframe.
             run(next - key.tick - key.duration);
-            EXPECT_NEAR(boss->x, boss->targetX, 1e-9);
+            EXPECT_NEAR(boss->x, toX, 1e-9);
+            EXPECT_NEAR(boss->y, toY, 1e-9);
         }
-        EXPECT_EQ(boss->tick, 0);
     }
 }
 
@@ -93,8 +102,10 @@ TEST_F(Boss2Fight, DropsTwelveShotsInEachSweep) {
         const double offset = (t % 40 == 0) ? 24 : 40;
         EXPECT_EQ(shot.x, fromX + offset - 8) << t;
         EXPECT_EQ(shot.y, fromY + 64 - 8) << t;
-        EXPECT_EQ(shot.angle, kPi / 2);
-        EXPECT_EQ(shot.speed, t < 1000 ? 4.0 : 2.0) << t;
+        // Straight down: fast in the first sweep, slow in the second.
+        fresh[0]->update();
+        EXPECT_DOUBLE_EQ(shot.x, fromX + offset - 8) << t;
+        EXPECT_NEAR(shot.y, fromY + 64 - 8 + (t < 1000 ? 4.0 : 2.0), 1e-9) << t;
     }
     std::vector<int> expected;
     for (int t = 420; t < 660; t += 20)
@@ -107,8 +118,6 @@ TEST_F(Boss2Fight, DropsTwelveShotsInEachSweep) {
 TEST_F(Boss2Fight, ReadsTheDiveTargetOnceAndMissesAWandererWhoMoves) {
     run(660);
     run(1);
-    EXPECT_EQ(boss->targetX, 284);
-    EXPECT_EQ(boss->targetY, 384);
     player->x = 40;
     player->y = 100;
     run(59);

@@ -1,5 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
+#include "assets/Graphic.h"
 #include "bosses/Boss3.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/SwordMan.h"
@@ -7,12 +10,26 @@
 #include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "support/Alive.h"
+#include "support/Seen.h"
 #include "support/TestWorld.h"
 
 using testworld::alive;
 using testworld::newSince;
 
 namespace {
+
+// Whether the beam shows its picture turned by the angle, as a beam flying
+// that way is drawn.
+bool drawnTurnedBy(WideBeam& beam, double angle) {
+    const int picture = obj.services.graphic->beam[0];
+    const auto box = [&](const std::function<void()>& draw) {
+        return testworld::seenInBox(beam.x - 16, beam.y - 16, 48, 48, draw);
+    };
+    return box([&] { beam.draw(); }) == box([&] {
+               drawImageRotated(screenX(beam.x + 8), screenY(beam.y + 8), 1.0, angle, picture, 1,
+                                1);
+           });
+}
 
 class Boss3Fight : public testworld::World {
   protected:
@@ -38,6 +55,13 @@ class Boss3Fight : public testworld::World {
         player->x = x;
         player->y = y;
     }
+    // Lets every attack's two-second wait and a growth run out, with the
+    // wanderer where the boss at (320, 320) neither attacks nor grows.
+    void letAttacksRest() {
+        headless::advanceClock(2000);
+        placePlayer(320 + 200, 320);
+        boss->update();
+    }
 
     Player* player = nullptr;
     Boss3* boss = nullptr;
@@ -52,14 +76,34 @@ TEST_F(Boss3Fight, StandsStillForItsOpeningButCanBeShot) {
         ASSERT_EQ(boss->x, 320);
         ASSERT_EQ(boss->y, 320);
     }
-    EXPECT_EQ(boss->tick, 0);
     EXPECT_EQ(obj.enemyRegistry.size(), 1u);
-    EXPECT_EQ(boss->hitPoints, 39);
+    // The first glide and the attacks start with the next update.
     boss->update();
+    EXPECT_NE(boss->x, 320);
     EXPECT_EQ(alive<SonicBoom>().size(), 1u);
     EXPECT_EQ(alive<WideBeam>().size(), 25u);
+    // The shot during the opening counted: 39 more end the fight.
+    for (int i = 0; i < 38; ++i)
+        boss->onHit();
+    ASSERT_EQ(alive<Boss3>().size(), 1u);
+    EXPECT_EQ(stage->exitCode, -1);
+    boss->onHit();
+    EXPECT_TRUE(alive<Boss3>().empty());
+    EXPECT_EQ(stage->exitCode, 5);
 }
 
+// Which of the drip pictures the drip shows, or -1 for none of them.
+int shownVariant(Drip& drip) {
+    const Graphic& graphic = *obj.services.graphic;
+    return testworld::shownPicture(drip, {0, 1, 2}, [&](int variant) {
+        drawImage(screenX(drip.x), screenY(drip.y), graphic.drip[variant], 1);
+    });
+}
+
+// Each glide starts where the boss stands, eases out of it and into a random
+// whole-pixel point of the room, arrives with its 120th update and lets a drip
+// fall from one of three places along the body, which shows the picture of
+// that place.
 TEST_F(Boss3Fight, GlidesOneHundredAndTwentyUpdatesAndEndsEachGlideWithADrip) {
     headless::seedRandom(12345);
     run(180);
@@ -67,29 +111,33 @@ TEST_F(Boss3Fight, GlidesOneHundredAndTwentyUpdatesAndEndsEachGlideWithADrip) {
         SCOPED_TRACE(glide);
         const double fromX = boss->x;
         const double fromY = boss->y;
+        std::vector<double> xs, ys;
         for (int i = 1; i < 120; ++i) {
             boss->update();
+            xs.push_back(boss->x);
+            ys.push_back(boss->y);
             ASSERT_TRUE(alive<Drip>().size() == static_cast<size_t>(glide)) << i;
         }
-        EXPECT_EQ(boss->startX, fromX);
-        EXPECT_EQ(boss->startY, fromY);
-        const double tx = boss->targetX;
-        const double ty = boss->targetY;
-        EXPECT_TRUE(tx >= 32 && tx <= 480 && tx == std::floor(tx)) << tx;
-        EXPECT_TRUE(ty >= 224 && ty <= 352 && ty == std::floor(ty)) << ty;
-        EXPECT_EQ(boss->step, 119);
-
         const auto before = alive<Drip>();
         boss->update();
-        EXPECT_NEAR(boss->x, tx, 1e-9);
-        EXPECT_NEAR(boss->y, ty, 1e-9);
-        EXPECT_EQ(boss->tick, 0);
+        const double tx = boss->x;
+        const double ty = boss->y;
+        EXPECT_TRUE(tx >= 32 && tx <= 480 && tx == std::floor(tx)) << tx;
+        EXPECT_TRUE(ty >= 224 && ty <= 352 && ty == std::floor(ty)) << ty;
+        for (int i = 1; i < 120; ++i) {
+            const double c = std::cos(i * kPi / 120);
+            ASSERT_NEAR(xs[i - 1], c * (fromX - tx) * 0.5 + (fromX + tx) * 0.5, 1e-9) << i;
+            ASSERT_NEAR(ys[i - 1], c * (fromY - ty) * 0.5 + (fromY + ty) * 0.5, 1e-9) << i;
+        }
+
         const auto drips = newSince<Drip>(before);
         ASSERT_EQ(drips.size(), 1u);
-        const Drip& drip = *drips[0];
-        ASSERT_TRUE(drip.variant >= 0 && drip.variant <= 2);
-        EXPECT_EQ(drip.x, boss->x + 24 + 32 * drip.variant);
+        Drip& drip = *drips[0];
+        const int place = static_cast<int>(std::lround((drip.x - boss->x - 24) / 32));
+        ASSERT_TRUE(place >= 0 && place <= 2) << drip.x - boss->x;
+        EXPECT_EQ(drip.x, boss->x + 24 + 32 * place);
         EXPECT_EQ(drip.y, boss->y + 32);
+        EXPECT_EQ(shownVariant(drip), place);
     }
 }
 
@@ -104,8 +152,8 @@ TEST_F(Boss3Fight, ThrowsASonicBoomOnlyAtAWandererMoreThan320PixelsAway) {
          {Case{0, 320, false, 0, 0}, Case{-0.5, 320, true, 288, -5}, Case{320, 0, false, 0, 0},
           Case{320, -1, true, 320, 5}, Case{700, 320, true, 320, 5}}) {
         SCOPED_TRACE(c.px + c.py);
+        letAttacksRest();
         placePlayer(c.px, c.py);
-        boss->boomBlocked = false;
         const auto before = alive<SonicBoom>();
         boss->update();
         const auto booms = newSince<SonicBoom>(before);
@@ -113,7 +161,9 @@ TEST_F(Boss3Fight, ThrowsASonicBoomOnlyAtAWandererMoreThan320PixelsAway) {
         if (!c.throws) continue;
         EXPECT_EQ(booms[0]->x, c.boomX);
         EXPECT_EQ(booms[0]->y, 320 + 32);
-        EXPECT_EQ(booms[0]->vx, c.vx);
+        // It flies away from the boss, towards the wanderer's side.
+        booms[0]->update();
+        EXPECT_EQ(booms[0]->x, c.boomX + c.vx);
     }
 }
 
@@ -143,28 +193,39 @@ TEST_F(Boss3Fight, FiresAFanAtAWandererMoreThanThreeBoxHeightsAboveOrBelow) {
     for (const Case c : {Case{320 + 192, false}, Case{320 + 193, true}, Case{320 - 192, false},
                          Case{320 - 193, true}}) {
         SCOPED_TRACE(c.py);
+        letAttacksRest();
         placePlayer(320, c.py);
-        boss->fanBlocked = false;
         const auto before = alive<WideBeam>();
         boss->update();
         const auto fan = newSince<WideBeam>(before);
         ASSERT_EQ(fan.size(), c.fires ? 25u : 0u);
         if (!c.fires) continue;
-        // Five waves 0.1 s apart of five beams pointing 30 to 150 degrees below
-        // the horizontal, all from the bottom of the body, 104 pixels in.
+        // Five waves 0.1 s apart of five beams flying 30 to 150 degrees below
+        // the horizontal, each drawn along its flight, all from the bottom of
+        // the body, 104 pixels in. A beam of wave i first moves in the update
+        // 50 + 100 i ms after the fan.
         std::vector<int> perWave(5), perAngle(5);
-        for (const WideBeam* beam : fan) {
+        const int firedAt = nowMilliseconds();
+        for (WideBeam* beam : fan) {
             EXPECT_EQ(beam->x, 320 + 104);
             EXPECT_EQ(beam->y, 320 + 64);
-            const int j = static_cast<int>(std::lround(beam->angle / 0.5233333333333334)) - 1;
-            const int i = static_cast<int>(std::lround(beam->delay * 10));
-            ASSERT_TRUE(j >= 0 && j < 5 && i >= 0 && i < 5);
-            EXPECT_EQ(beam->angle, (j + 1) * 0.5233333333333334);
-            EXPECT_EQ(beam->delay, 0.1 * i);
-            EXPECT_EQ(beam->vx, 2 * std::cos(beam->angle));
-            EXPECT_EQ(beam->vy, 2 * std::sin(beam->angle));
-            perWave[i] += 1;
-            perAngle[j] += 1;
+        }
+        for (int wave = 0; wave < 5; ++wave) {
+            headless::advanceClock(firedAt + 50 + 100 * wave - nowMilliseconds());
+            for (WideBeam* beam : fan) {
+                const double x = beam->x, y = beam->y;
+                beam->update();
+                if (x != 320 + 104 || y != 320 + 64 || (beam->x == x && beam->y == y)) continue;
+                // First move: its wave and its direction.
+                perWave[wave] += 1;
+                const double a = std::atan2(beam->y - y, beam->x - x);
+                const int j = static_cast<int>(std::lround(a / 0.5233333333333334)) - 1;
+                ASSERT_TRUE(j >= 0 && j < 5) << a;
+                EXPECT_NEAR(beam->x - x, 2 * std::cos((j + 1) * 0.5233333333333334), 1e-12);
+                EXPECT_NEAR(beam->y - y, 2 * std::sin((j + 1) * 0.5233333333333334), 1e-12);
+                EXPECT_TRUE(drawnTurnedBy(*beam, (j + 1) * 0.5233333333333334));
+                perAngle[j] += 1;
+            }
         }
         EXPECT_EQ(perWave, std::vector<int>(5, 5));
         EXPECT_EQ(perAngle, std::vector<int>(5, 5));
@@ -189,29 +250,29 @@ TEST_F(Boss3Fight, AGrownBoxRaisesTheFanThresholdAndLowersItsOrigin) {
 TEST_F(Boss3Fight, GrowsForHalfASecondWhenTheWandererComesClose) {
     park(320, 320);
     placePlayer(320 + 127, 320);
-    const int grewAt = nowMilliseconds();
     boss->update();
-    EXPECT_TRUE(boss->enlarged);
+    EXPECT_EQ(boss->h, 96);
+    // Not renewed while it lasts, though the wanderer stays close.
+    headless::advanceClock(499);
+    boss->update();
+    EXPECT_EQ(boss->h, 96);
+    headless::advanceClock(1);
+    boss->update();
+    EXPECT_EQ(boss->h, 64);
+    boss->update(); // still close: grows again at once, for another half second
     EXPECT_EQ(boss->h, 96);
     headless::advanceClock(499);
     boss->update();
     EXPECT_EQ(boss->h, 96);
-    EXPECT_EQ(boss->enlargeTime, grewAt); // not renewed while it lasts
     headless::advanceClock(1);
     boss->update();
-    EXPECT_FALSE(boss->enlarged);
     EXPECT_EQ(boss->h, 64);
-    boss->update(); // still close: grows again at once
-    EXPECT_TRUE(boss->enlarged);
-    EXPECT_EQ(boss->enlargeTime, grewAt + 500);
 
     // At 128 pixels it does not grow.
-    park(320, 320);
-    boss->enlarged = false;
-    boss->h = 64;
+    letAttacksRest();
     placePlayer(320 + 128, 320);
     boss->update();
-    EXPECT_FALSE(boss->enlarged);
+    EXPECT_EQ(boss->h, 64);
 }
 
 TEST_F(Boss3Fight, DripsFallFasterAndFasterUntilASolidTile) {

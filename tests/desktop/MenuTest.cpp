@@ -1,7 +1,7 @@
 // The menu as a player meets it: the game program in a real window under a
 // window manager, its sound going through SDL's disk audio driver into a file,
-// driven by keys; and a virtual pad moving through the menu of a window opened
-// by the test itself.
+// driven by keys and by clicks on the menu's lines; and a virtual pad moving
+// through the menu of a window opened by the test itself.
 #include <gtest/gtest.h>
 // After GoogleTest: the X11 headers define names such as None and Window.
 #include <SDL.h>
@@ -276,8 +276,8 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
         return s.width == 1600 && amberPixels(s) > 100 && s.at(100, 600) == 0;
     });
     EXPECT_EQ(shot.width, 1600) << "not fullscreen";
-    // Controls: jump on Space.
-    keys("Down Return Down Down Return space");
+    // Controls (past the game speed and the timer): jump on Space.
+    keys("Down Down Down Return Down Down Return space");
     grabUntil("menu-controls", [](const desktop::Picture& s) { return amberPixels(s) > 100; });
     keys("Escape Escape Escape");
 
@@ -360,6 +360,71 @@ TEST_F(PlayerMenu, BackToTheTitleStartsAFreshGameInTheSameWindow) {
     pid = 0;
 }
 
+// Clicks on the menu's lines, in a window larger than the picture and not of
+// its shape: Options opens its page, the music's bar steps down from its left
+// half, the effects' name chooses it (raising it a step, from full round to
+// silent), Back returns and Quit ends the game, which keeps what was set.
+TEST_F(PlayerMenu, AClickOnALineChoosesIt) {
+    desktop::shell("mkdir -p '" + dir +
+                   "/config/duskmarrow' && printf 'window = 1000 x 600\\n' > '" + dir +
+                   "/config/duskmarrow/settings.conf'");
+    start("click.raw");
+    const desktop::Picture first = title("click-title", 1000);
+    ASSERT_EQ(first.height, 600);
+    // The picture's area: 800 x 600, 100 pixels in from the left; a game
+    // pixel is 1.25 of the window's.
+    const desktop::Area area = desktop::pictureArea(first.width, first.height);
+    // The menu's panel, in game pixels: 440 wide and centred, with 64 above
+    // its lines (the page's title), 30 a line and 44 below them (the hint).
+    // The middle of a line's words is 11 below the line's top.
+    const auto lineMiddle = [](int line, int lines) {
+        return (480 - (64 + lines * 30 + 44)) / 2 + 64 + line * 30 + 11;
+    };
+    const auto windowX = [&](int gameX) { return area.x + gameX * area.w / 640; };
+    const auto windowY = [&](int gameY) { return area.y + gameY * area.h / 480; };
+    const auto click = [&](int gameX, int gameY, int times) {
+        desktop::shell("timeout 10 xdotool mousemove --window " + std::to_string(window) + " " +
+                       std::to_string(windowX(gameX)) + " " + std::to_string(windowY(gameY)) +
+                       " click --repeat " + std::to_string(times) + " --delay 150 1");
+    };
+    // The amber of the chosen line, in the band of a line of the page.
+    const auto amberOnLine = [&](const desktop::Picture& shot, int line, int lines) {
+        int count = 0;
+        for (int y = windowY(lineMiddle(line, lines) - 11);
+             y < windowY(lineMiddle(line, lines) + 12); ++y)
+            for (int x = windowX(100); x < windowX(540); ++x)
+                count += shot.at(x, y) == 0xFFB038 ? 1 : 0;
+        return count;
+    };
+    constexpr int kLabel = 160, kLeftOfBar = 340; // the bars run from 300 to 540
+
+    keys("z");
+    grabUntil("click-1a", [&](const desktop::Picture& s) { return s.pixels != first.pixels; });
+    keys("Escape");
+    // Over the game: Continue, Options, Back to the title, Quit.
+    const desktop::Picture paused = grabUntil(
+        "click-paused", [&](const desktop::Picture& s) { return amberOnLine(s, 0, 4) > 50; });
+    ASSERT_GT(amberOnLine(paused, 0, 4), 50) << "no menu";
+
+    click(kLabel, lineMiddle(1, 4), 1);
+    // Options: Music, Effects, Display, Picture, Game speed, Timer, Controls,
+    // Back; the first chosen.
+    const desktop::Picture options = grabUntil(
+        "click-options", [&](const desktop::Picture& s) { return amberOnLine(s, 0, 8) > 50; });
+    ASSERT_GT(amberOnLine(options, 0, 8), 50) << "the Options page did not open";
+    click(kLeftOfBar, lineMiddle(0, 8), 2);
+    click(kLabel, lineMiddle(1, 8), 1);
+    click(kLabel, lineMiddle(7, 8), 1);
+    // Back on the first page, Options chosen.
+    grabUntil("click-back", [&](const desktop::Picture& s) { return amberOnLine(s, 1, 4) > 50; });
+    click(kLabel, lineMiddle(3, 4), 1);
+    EXPECT_EQ(desktop::finish(pid, 20), 0) << "Quit did not end the game";
+    pid = 0;
+    const std::string file = readFile(dir + "/config/duskmarrow/settings.conf");
+    for (const char* line : {"music = 8\n", "effects = 0\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+}
+
 // ---- A virtual pad in a window of the test's own ----
 
 // Counts the pad buttons SDL has taken in, pressed and let go, so that each
@@ -411,11 +476,13 @@ TEST_F(PadMenu, APadOpensTheMenuAndRebindsJump) {
         presentFrame();
     }
 
-    // Back opens the menu; Options, Controls, Jump, then Y; B three times
+    // Back opens the menu; Options, Controls (past the game speed and the
+    // timer), Jump, then Y; B three times
     // back out and close it. Each press is let go once SDL has it.
     const std::vector<int> presses = {
         SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,

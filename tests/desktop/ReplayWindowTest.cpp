@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "app/Main.h"
 #include "app/Obj.h"
 #include "bosses/Boss1.h"
+#include "enemies/Flying_beam.h"
+#include "platform/FramePacer.h"
 #include "platform/PlayerFiles.h"
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
@@ -98,13 +101,13 @@ void hold(unsigned long window, const char* key, int milliseconds) {
     desktop::shell(std::string("xdotool keyup --window ") + w + " " + key);
 }
 
-// Holds a key (Space) in the window until the game is over: a replay is then
+// Holds F in the window until the game is over: a replay is then
 // watched fast.
 void holdKeyUntilOver(unsigned long window, const std::atomic<bool>& over) {
-    desktop::shell("xdotool keydown --window " + std::to_string(window) + " space");
+    desktop::shell("xdotool keydown --window " + std::to_string(window) + " f");
     while (!over)
         SDL_Delay(20);
-    desktop::shell("xdotool keyup --window " + std::to_string(window) + " space");
+    desktop::shell("xdotool keyup --window " + std::to_string(window) + " f");
 }
 
 // Closes the window as a player does, through the window manager. A close the
@@ -295,6 +298,207 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
     runGame(holdKeyUntilOver);
     EXPECT_TRUE(bossFell) << "ended in scene " << last.scene << " at frame " << last.stageFrame;
     EXPECT_EQ(last.lives, 3);
+}
+
+// What the rules hold at a frame, as far as the pace could change it: where
+// the game is, the wanderer, the shots and every enemy's place.
+struct Rules {
+    int scene = 0, lives = 0, life = 0, stageFrame = -1;
+    double x = 0, y = 0;
+    long shots = 0;
+    std::vector<double> enemies; // x and y of each, in the registry's order
+    bool operator==(const Rules& o) const {
+        return scene == o.scene && lives == o.lives && life == o.life &&
+               stageFrame == o.stageFrame && x == o.x && y == o.y && shots == o.shots &&
+               enemies == o.enemies;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rules& r) {
+    out << "scene " << r.scene << ", " << r.lives << " lives of " << r.life << ", room frame "
+        << r.stageFrame << ", wanderer at " << r.x << "," << r.y << ", " << r.shots
+        << " shots, enemies at";
+    for (size_t i = 0; i + 1 < r.enemies.size(); i += 2)
+        out << " " << r.enemies[i] << "," << r.enemies[i + 1];
+    return out;
+}
+
+Rules rulesNow() {
+    Rules r;
+    r.scene = obj.services.main->scene;
+    r.lives = obj.services.main->lives;
+    r.life = obj.services.main->life;
+    if (obj.currentStage != nullptr) r.stageFrame = obj.currentStage->frame;
+    if (obj.currentStage != nullptr && obj.currentPlayer != nullptr) {
+        r.x = obj.currentPlayer->x;
+        r.y = obj.currentPlayer->y;
+    }
+    r.shots = static_cast<long>(obj.shotRegistry.size());
+    for (const Enemy* e : obj.enemyRegistry) {
+        r.enemies.push_back(e->x);
+        r.enemies.push_back(e->y);
+    }
+    return r;
+}
+
+// The number after "name": from `from` on in the runner's JSON state; the
+// position after it goes back in `from`.
+double jsonNumber(const std::string& json, const std::string& name, size_t& from) {
+    const size_t at = json.find("\"" + name + "\":", from);
+    if (at == std::string::npos) {
+        from = std::string::npos;
+        return 0;
+    }
+    char* end = nullptr;
+    const char* start = json.c_str() + at + name.size() + 3;
+    const double value = std::strtod(start, &end);
+    from = at + name.size() + 3 + static_cast<size_t>(end - start);
+    return value;
+}
+
+// The same from the runner's state (tools/runner/State.cpp writes it).
+Rules rulesOf(const std::string& json) {
+    Rules r;
+    size_t at = 0;
+    r.scene = static_cast<int>(jsonNumber(json, "scene", at));
+    r.lives = static_cast<int>(jsonNumber(json, "lives", at));
+    r.life = static_cast<int>(jsonNumber(json, "life", at));
+    if (json.find("\"stage\":{") != std::string::npos) {
+        at = json.find("\"stage\":{");
+        r.stageFrame = static_cast<int>(jsonNumber(json, "frame", at));
+    }
+    if (json.find("\"player\":{") != std::string::npos) {
+        at = json.find("\"player\":{");
+        r.x = jsonNumber(json, "x", at);
+        r.y = jsonNumber(json, "y", at);
+    }
+    at = json.find("\"shots\":");
+    r.shots = static_cast<long>(jsonNumber(json, "shots", at));
+    const size_t list = json.find("\"enemyList\":[");
+    const size_t listEnd = json.find(']', list);
+    for (at = list; list != std::string::npos;) {
+        const double x = jsonNumber(json, "x", at);
+        if (at == std::string::npos || at > listEnd) break;
+        r.enemies.push_back(x);
+        r.enemies.push_back(jsonNumber(json, "y", at));
+    }
+    return r;
+}
+
+// The player's slowest pace, 50 %, set in the settings: the window runs 30
+// updates a second and its clock at half speed, so every update sees the same
+// clock step as at full pace and the game is the one full pace plays. Played
+// in 3a from its back door, where the flying beam fires down at the wanderer
+// running right under it and then hangs still for two seconds of the clock.
+TEST_F(ReplayWindow, AtHalfPaceTheGameIsTheSameGameAtHalfTheUpdatesASecond) {
+    const std::string config = testfiles::makeScratchFolder("duskmarrow-pace");
+    ASSERT_NE(config, "");
+    desktop::shell("mkdir -p '" + config + "/duskmarrow' && printf 'speed = 50\\n' > '" + config +
+                   "/duskmarrow/settings.conf'");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    Main::Start start;
+    start.scene = SCENE_STAGE3A_BACK;
+
+    // Seen from the game's own thread at every frame: the frames so far, the
+    // pacer's updates and the machine's time at the first frame and now, the
+    // updates the flying beam was held for, and the rules' state.
+    std::atomic<int64_t> frames{0};
+    int64_t firstUpdates = -1, lastUpdates = 0;
+    std::chrono::steady_clock::time_point firstAt, lastAt;
+    int heldFor = 0, holds = 0;
+    bool holding = false;
+    Rules last;
+    testseam::setFrameWatcher([&](bool playing, uint64_t frame) {
+        noteWindow();
+        if (playing) return;
+        const FramePacer& pacer = *platform::sdlState().pacer;
+        lastAt = std::chrono::steady_clock::now();
+        lastUpdates = pacer.updates();
+        if (firstUpdates < 0) {
+            firstUpdates = lastUpdates;
+            firstAt = lastAt;
+        }
+        bool held = false;
+        for (Enemy* e : obj.enemyRegistry) {
+            if (auto* beam = dynamic_cast<Flying_beam*>(e)) held = held || beam->pause.firing;
+        }
+        if (held && holds == 0) ++heldFor;
+        if (!held && holding) ++holds;
+        holding = held;
+        last = rulesNow();
+        frames = static_cast<int64_t>(frame);
+    });
+
+    runGame(
+        [&](unsigned long window, std::atomic<bool>& over) {
+            const auto until = [&](int64_t frame) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (frames < frame && !over && std::chrono::steady_clock::now() < end)
+                    SDL_Delay(10);
+            };
+            const std::string w = std::to_string(window);
+            desktop::shell("xdotool keydown --window " + w + " Right");
+            // Shots once the wanderer is down below the beam's height.
+            until(90);
+            for (int shot = 0; shot < 8 && !over; ++shot) {
+                desktop::shell("xdotool key --window " + w + " x");
+                until(90 + 20 * (shot + 1));
+            }
+            until(270);
+            desktop::shell("xdotool keyup --window " + w + " Right");
+            closeByWindowManager(window, over);
+        },
+        start);
+    unsetenv("XDG_CONFIG_HOME");
+    desktop::shell("rm -rf '" + config + "'");
+
+    // The beam's hold after its burst lasted two seconds of the clock, 120
+    // updates as at full pace (121 when the readings fall a millisecond
+    // short). A frame shown late moves the clock on by more than a step, so
+    // on a busy machine the hold may end a little sooner, never later.
+    EXPECT_EQ(holds, 1) << "the flying beam fired once and went on";
+    EXPECT_GE(heldFor, 100);
+    EXPECT_LE(heldFor, 121);
+    // Never faster than 30 updates a second (a pacer running late may catch
+    // up by a quarter of a second at most).
+    const int64_t updates = lastUpdates - firstUpdates;
+    const double seconds = std::chrono::duration<double>(lastAt - firstAt).count();
+    EXPECT_GT(updates, 240);
+    EXPECT_GE(seconds, updates / 30.0 - 0.25) << updates << " updates";
+    std::printf("%lld updates in %.3f s\n", static_cast<long long>(updates), seconds);
+
+    // The game kept says it was played at 50 %, and its clock steps are those
+    // of full pace: 16 or 17 ms. Not every one: Xvfb's presents pass for a
+    // display's own pacing, whose refreshes are not quite 60 a second, and a
+    // frame shown late or not at all makes a longer or shorter step, at full
+    // pace as at any other.
+    const std::vector<std::string> kept = PlayerFiles::replayFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string bytes, error;
+    ASSERT_TRUE(PlayerFiles::readWhole(kept[0], bytes));
+    ReplayFile replay;
+    ASSERT_TRUE(replay.decode(bytes, error)) << error;
+    EXPECT_EQ(replay.speed, 50);
+    EXPECT_EQ(replay.frames(), static_cast<uint64_t>(frames.load()));
+    std::map<uint32_t, int> steps;
+    for (const uint32_t step : replay.clockSteps)
+        ++steps[step];
+    std::string seen;
+    for (const auto& [step, count] : steps)
+        seen += " " + std::to_string(count) + " of " + std::to_string(step) + " ms";
+    EXPECT_GT(2 * (steps[16] + steps[17]), static_cast<int>(replay.frames())) << "steps:" << seen;
+
+    // Played by the runner, which has no pace of its own and runs every
+    // update as soon as it can, the replay ends where the window's game
+    // ended: the rules took nothing from the pace but the keys and the
+    // clock's steps the replay keeps.
+    int status = -1;
+    desktop::shell("env SDL_AUDIODRIVER=dummy '" + testfiles::builtProgram("duskmarrow-headless") +
+                       "' --replay '" + kept[0] + "' --state '" + dir + "/end.json' 2>&1",
+                   &status);
+    ASSERT_EQ(status, 0);
+    const Rules ran = rulesOf(testfiles::readFile(dir + "/end.json"));
+    EXPECT_EQ(ran, last);
 }
 
 // The program as a player starts it, its save folder and settings in `dir`.

@@ -8,9 +8,11 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "Desktop.h"
@@ -210,30 +212,83 @@ TEST_F(GameWindow, ATapBetweenTwoFramesIsSeenOnce) {
     EXPECT_EQ(keys[kZ], 0);
 }
 
+// A controller made by SDL itself, with the standard buttons and axes.
+SDL_Joystick* plugInPad(int* deviceIndex) {
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return nullptr;
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    const std::string mapping =
+        std::string(guid) +
+        ",Test pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
+        "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+        "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
+    SDL_GameControllerAddMapping(mapping.c_str());
+    *deviceIndex = index;
+    return SDL_JoystickOpen(index);
+}
+
+// Counts the pad's button changes SDL has queued, so that a test knows when a
+// press and its release are both waiting to be handled.
+std::atomic<int> padButtonEvents{0};
+
+int countPadButtons(void*, SDL_Event* event) {
+    if (event->type == SDL_CONTROLLERBUTTONDOWN || event->type == SDL_CONTROLLERBUTTONUP)
+        ++padButtonEvents;
+    return 0;
+}
+
 // The keyboard is not read during a wipe (the game pumps the window's messages
-// through it without reading the keys) nor while paused: a key tapped there is
-// not seen afterwards as a fresh press. One frame of the game is a pump and a
-// reading; a frame of the wipe is a pump alone.
+// through it without reading the keys) nor while paused: a tap there, of Z on
+// the keyboard or of the pad's south button (Z's action), is not seen
+// afterwards as a fresh press. One frame of the game is a pump and a reading;
+// a frame of the wipe is a pump alone.
 TEST_F(GameWindow, ATapDuringAWipeIsNotSeenAfterIt) {
     constexpr int kZ = KEY_Z;
     unsigned char keys[256];
+    int index = -1;
+    SDL_Joystick* pad = plugInPad(&index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    SDL_AddEventWatch(countPadButtons, nullptr);
     processMessages();
     readKeyboard(keys);
-    for (const int tappedAt : {0, 40}) {
-        SCOPED_TRACE(testing::Message() << "tapped at wipe frame " << tappedAt);
-        for (int i = 0; i < 41; ++i) {
-            if (i == tappedAt) {
-                desktop::press(window, "z");
-                ASSERT_TRUE(awaitTap(SDL_SCANCODE_Z));
+    ASSERT_TRUE(SDL_IsGameController(index)) << "SDL did not take it for a game controller";
+    // The press and the release both reach SDL's queue before the wipe's next
+    // pump, so that the pump finds a whole tap between two frames.
+    const auto tapZ = [&] {
+        desktop::press(window, "z");
+        return awaitTap(SDL_SCANCODE_Z);
+    };
+    const auto tapSouthButton = [&] {
+        const int before = padButtonEvents;
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+        SDL_JoystickUpdate();
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+        SDL_JoystickUpdate();
+        return padButtonEvents - before == 2;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> tap;
+    } kTaps[] = {{"Z on the keyboard", tapZ}, {"the pad's south button", tapSouthButton}};
+    for (const auto& tap : kTaps) {
+        for (const int tappedAt : {0, 40}) {
+            SCOPED_TRACE(testing::Message() << tap.what << " tapped at wipe frame " << tappedAt);
+            for (int i = 0; i < 41; ++i) {
+                if (i == tappedAt) ASSERT_TRUE(tap.tap()) << "the tap did not reach SDL";
+                processMessages();
+                presentFrame();
             }
+            // The first frame after the wipe.
             processMessages();
-            presentFrame();
+            readKeyboard(keys);
+            EXPECT_EQ(keys[kZ], 0);
         }
-        // The first frame after the wipe.
-        processMessages();
-        readKeyboard(keys);
-        EXPECT_EQ(keys[kZ], 0);
     }
+    SDL_DelEventWatch(countPadButtons, nullptr);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(GameWindow, ATapWhilePausedIsNotSeenAfterThePause) {
@@ -301,9 +356,9 @@ TEST_F(GameWindow, SixtyFramesASecondOnADisplayThatDoesNotPace) {
 
 namespace {
 
-// A replay watched with a key held (any but Escape) runs four times as fast:
-// only every fourth frame is shown and waited for. Let go, every frame is.
-TEST_F(GameWindow, AReplayWatchedWithAKeyHeldShowsEveryFourthFrame) {
+// A replay watched with F held runs four times as fast: only every fourth
+// frame is shown and waited for. Let go, every frame is.
+TEST_F(GameWindow, AReplayWatchedWithFHeldShowsEveryFourthFrame) {
     ReplayFile replay;
     replay.dataChecksum = ReplayDeck::dataChecksum();
     replay.libraryRandom = platform::libraryRandomState();
@@ -318,17 +373,17 @@ TEST_F(GameWindow, AReplayWatchedWithAKeyHeldShowsEveryFourthFrame) {
     FramePacer& pacer = *platform::sdlState().pacer;
 
     const std::string key = "timeout 5 xdotool key";
-    desktop::shell(key + "down --window " + std::to_string(window) + " space");
-    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, true));
+    desktop::shell(key + "down --window " + std::to_string(window) + " f");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_F, true));
     int64_t updates = pacer.updates();
     runFrames(40);
-    EXPECT_EQ(pacer.updates() - updates, 10) << "frames waited for with a key held";
+    EXPECT_EQ(pacer.updates() - updates, 10) << "frames waited for with F held";
 
-    desktop::shell(key + "up --window " + std::to_string(window) + " space");
-    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_SPACE, false));
+    desktop::shell(key + "up --window " + std::to_string(window) + " f");
+    ASSERT_TRUE(awaitKeyHeld(SDL_SCANCODE_F, false));
     updates = pacer.updates();
     runFrames(12);
-    EXPECT_EQ(pacer.updates() - updates, 12) << "frames waited for with no key held";
+    EXPECT_EQ(pacer.updates() - updates, 12) << "frames waited for with F let go";
 }
 
 } // namespace
@@ -375,23 +430,6 @@ TEST_F(BoundKeys, SpaceJumpsAndZNoLongerDoes) {
 namespace {
 
 constexpr int kPadLeft = KEY_LEFT, kPadZ = KEY_Z;
-
-// A controller made by SDL itself, with the standard buttons and axes.
-SDL_Joystick* plugInPad(int* deviceIndex) {
-    const int index = SDL_JoystickAttachVirtual(
-        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-    if (index < 0) return nullptr;
-    char guid[64];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
-    const std::string mapping =
-        std::string(guid) +
-        ",Test pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
-        "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
-        "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
-    SDL_GameControllerAddMapping(mapping.c_str());
-    *deviceIndex = index;
-    return SDL_JoystickOpen(index);
-}
 
 void frame(unsigned char* keys) {
     SDL_Delay(20);

@@ -7,6 +7,18 @@ namespace {
 
 using FlyingWheelTest = EnemyWorld;
 
+// Updates the wheel until an update leaves it where it was (which also wakes
+// it again, if it is in view) and returns how many updates moved it.
+int dash(Flying_wheel& wheel) {
+    int moves = 0;
+    for (; moves < 1000; ++moves) {
+        const double x = wheel.x, y = wheel.y;
+        wheel.update();
+        if (wheel.x == x && wheel.y == y) break;
+    }
+    return moves;
+}
+
 struct ViewCase {
     double x, y;
     bool wakes;
@@ -25,9 +37,13 @@ TEST_F(FlyingWheelTest, WakesWhenItsCornerIsInTheViewEdgesIncluded) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         Flying_wheel* wheel = new Flying_wheel(c.x, c.y, 4);
         wheel->update();
-        EXPECT_EQ(wheel->waiting, c.wakes);
         EXPECT_DOUBLE_EQ(wheel->x, c.x);
         EXPECT_DOUBLE_EQ(wheel->y, c.y);
+        // Only a wheel that woke then sets off towards the player two seconds on.
+        headless::advanceClock(2000);
+        for (int i = 0; i < 3; ++i)
+            wheel->update();
+        EXPECT_EQ(wheel->x != c.x || wheel->y != c.y, c.wakes);
         delete wheel;
     }
 }
@@ -36,46 +52,34 @@ TEST_F(FlyingWheelTest, WaitsTwoSecondsAimsThenDashesAndIsHurtOnlyOnceAimed) {
     buildMap({"00000000000", "00000000000", "00000000000", "00000000000", "00000000000"});
     Player* player = placePlayer(37, 100);
     Flying_wheel* wheel = new Flying_wheel(200, 20, 4);
-    wheel->update();
-    ASSERT_TRUE(wheel->waiting);
+    wheel->update(); // wakes: in view
     wheel->onHit();
     headless::advanceClock(1999);
     wheel->update();
-    EXPECT_FALSE(wheel->active);
     wheel->onHit();
     headless::advanceClock(1);
-    wheel->update();
-    EXPECT_TRUE(wheel->active);
-    EXPECT_FALSE(wheel->aimed);
+    wheel->update(); // the two seconds are up: it aims in the next frame
     wheel->onHit();
     ASSERT_EQ(alive<Flying_wheel>().size(), 1u) << "hits before the aim do no harm";
     // The aim fixes the target; the wheel does not move in that frame.
     wheel->update();
-    EXPECT_TRUE(wheel->aimed);
     EXPECT_DOUBLE_EQ(wheel->x, 200);
     EXPECT_DOUBLE_EQ(wheel->y, 20);
     // Moving away afterwards changes nothing: the wheel flies to the old spot.
     player->x = 300;
     player->y = 0;
-    int frames = 0;
-    while (wheel->active && frames < 1000) {
-        wheel->update();
-        ++frames;
-    }
+    EXPECT_EQ(dash(*wheel), 45); // 181.6 pixels at 4 a frame: 1.6 short after the 45th
     const double dx = wheel->x - 37, dy = wheel->y - 100;
     EXPECT_LT(dx * dx + dy * dy, 10);
-    EXPECT_EQ(frames, 45); // 181.6 pixels at 4 a frame: 1.6 short after the 45th
-    EXPECT_FALSE(wheel->waiting);
-    EXPECT_FALSE(wheel->aimed);
-    // Back in view, it waits again from the next frame on.
-    wheel->update();
-    EXPECT_TRUE(wheel->waiting);
+    // Arrived, it is no longer vulnerable; still in view, it waits again from
+    // the frame after its arrival (the one that ended the dash above).
+    wheel->onHit();
+    ASSERT_EQ(alive<Flying_wheel>().size(), 1u) << "a hit after the dash does no harm";
     headless::advanceClock(2000);
     wheel->update();
     wheel->update();
-    ASSERT_TRUE(wheel->aimed);
     wheel->onHit();
-    EXPECT_TRUE(alive<Flying_wheel>().empty());
+    EXPECT_TRUE(alive<Flying_wheel>().empty()) << "aimed again two seconds after its arrival";
 }
 
 TEST_F(FlyingWheelTest, DashEndsAtItsLastPositionOutsideAWall) {
@@ -86,11 +90,10 @@ TEST_F(FlyingWheelTest, DashEndsAtItsLastPositionOutsideAWall) {
     headless::advanceClock(2000);
     wheel->update();
     wheel->update();
-    for (int i = 0; i < 100 && wheel->active; ++i)
-        wheel->update();
-    EXPECT_FALSE(wheel->active);
+    EXPECT_EQ(dash(*wheel), 22);
     EXPECT_DOUBLE_EQ(wheel->x, 162); // 250 - 22 x 4; one more step, 158, overlaps the wall
-    EXPECT_FALSE(wheel->aimed);
+    wheel->onHit();
+    EXPECT_EQ(alive<Flying_wheel>().size(), 1u) << "a hit after the dash does no harm";
 }
 
 TEST_F(FlyingWheelTest, FastDashPassesItsAimPointAndStopsOnlyAtAWall) {
@@ -103,25 +106,34 @@ TEST_F(FlyingWheelTest, FastDashPassesItsAimPointAndStopsOnlyAtAWall) {
     headless::advanceClock(2000);
     wheel->update();
     wheel->update();
-    for (int i = 0; i < 100 && wheel->active; ++i)
-        wheel->update();
-    EXPECT_FALSE(wheel->active);
+    dash(*wheel);
     EXPECT_NEAR(wheel->x, 33.5, 1e-9);
 }
 
 TEST_F(FlyingWheelTest, AimingAtItsOwnCornerEndsTheCycleWithoutADash) {
     buildMap({"0000", "0000"});
-    placePlayer(32, 16);
+    Player* player = placePlayer(32, 16);
     Flying_wheel* wheel = new Flying_wheel(32, 16, 4);
     wheel->update();
     headless::advanceClock(2000);
     wheel->update();
     wheel->update();
-    EXPECT_FALSE(wheel->active);
-    EXPECT_FALSE(wheel->aimed);
-    EXPECT_FALSE(wheel->waiting);
     EXPECT_DOUBLE_EQ(wheel->x, 32);
     EXPECT_DOUBLE_EQ(wheel->y, 16);
+    // Back asleep: with the player gone it wakes, waits two seconds afresh and
+    // is no more vulnerable than before, then dashes at the player.
+    player->x = 96;
+    wheel->update();
+    wheel->update();
+    wheel->update();
+    wheel->onHit();
+    ASSERT_EQ(alive<Flying_wheel>().size(), 1u);
+    EXPECT_DOUBLE_EQ(wheel->x, 32);
+    headless::advanceClock(2000);
+    wheel->update();
+    wheel->update();
+    wheel->update();
+    EXPECT_DOUBLE_EQ(wheel->x, 36);
 }
 
 } // namespace

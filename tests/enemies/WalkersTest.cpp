@@ -4,14 +4,18 @@
 #include <functional>
 
 #include "EnemyWorld.h"
+#include "assets/Graphic.h"
 #include "enemies/Beam_tank.h"
 #include "enemies/Beam_wide.h"
 #include "enemies/Flying_beam.h"
 #include "enemies/Oni.h"
 #include "enemies/SwordMan.h"
 #include "enemies/Tackle.h"
+#include "enemies/Walking.h"
 #include "enemies/Wheel.h"
 #include "player/PlayerShot.h"
+#include "support/Seen.h"
+#include "world/Geometry.h"
 
 namespace {
 
@@ -27,25 +31,50 @@ TEST_F(Walkers, WheelStartsOnItsCircleAndMovesBeforeItsFirstPicture) {
     circling->update();
     EXPECT_DOUBLE_EQ(circling->x, 100 + 16 * std::cos(0.5));
     EXPECT_DOUBLE_EQ(circling->y, 50 + 16 * std::sin(0.5));
-    for (int i = 0; i < 50; ++i)
+    // A new picture every 8 of its own updates, whatever the clock says.
+    const Graphic& graphic = *obj.services.graphic;
+    for (int i = 1; i <= 50; ++i) {
         still->update();
+        const int shown = testworld::shownPicture(*still, {0, 1}, [&](int picture) {
+            drawImage(screenX(still->x), screenY(still->y), graphic.wheel[picture], 1);
+        });
+        ASSERT_EQ(shown, (i / 8) % 2) << i;
+    }
     EXPECT_DOUBLE_EQ(still->x, 30);
     EXPECT_DOUBLE_EQ(still->y, 40);
-    EXPECT_EQ(still->frameCount, 50);
+}
+
+// The way a walker is drawn facing: 1 right (its picture mirrored), -1 left,
+// 0 neither.
+template <class T> int drawnFacing(T& walker, int picture) {
+    const auto facing = [&](double vx) {
+        return testworld::seenInBox(walker.x, walker.y, static_cast<int>(walker.w),
+                                    static_cast<int>(walker.h),
+                                    [&] { drawFacing(picture, walker.x, walker.y, vx); });
+    };
+    const std::vector<uint32_t> shown = testworld::seen(walker);
+    if (facing(1) == facing(-1)) return 0; // the two look alike: the test cannot tell
+    return shown == facing(1) ? 1 : shown == facing(-1) ? -1 : 0;
+}
+
+int drawnFacing(Tackle& tackle) {
+    return drawnFacing(tackle, obj.services.graphic->tackle[clockFrame(10, 4)]);
 }
 
 // One update of a tackle standing on row 1 (y 32) of a small map, or on the row
-// boundary at y 31, where its ledge probe lands exactly between two rows.
+// boundary at y 31, where its ledge probe lands exactly between two rows: where
+// it then stands, and which way it then faces (1 right, -1 left).
 struct TackleCase {
     const char* name;
     std::vector<std::string> map;
     double x, y, vx;
-    double expectedX, expectedVx;
+    double expectedX;
+    int facing;
 };
 
 TEST_F(Walkers, TackleTurnsAtWallsAndLedges) {
     const TackleCase cases[] = {
-        {"flush against a wall and turned", {"000000", "000001", "111111"}, 127, 32, 2, 128, -2},
+        {"flush against a wall and turned", {"000000", "000001", "111111"}, 127, 32, 2, 128, -1},
         {"snapped back over the last floor tile",
          {"000000", "000000", "001111"},
          64.5,
@@ -60,15 +89,15 @@ TEST_F(Walkers, TackleTurnsAtWallsAndLedges) {
          -1,
          32,
          -1},
-        {"no floor at all", {"000000", "000000", "000000"}, 64, 32, -2, 64, 2},
+        {"no floor at all", {"000000", "000000", "000000"}, 64, 32, -2, 64, 1},
         {"probe on a row boundary finds no ledge",
          {"000000", "000000", "000000"},
          64,
          31,
          -2,
          62,
-         -2},
-        {"open floor walks on", {"000000", "000000", "111111"}, 64, 32, -2, 62, -2},
+         -1},
+        {"open floor walks on", {"000000", "000000", "111111"}, 64, 32, -2, 62, -1},
     };
     for (const TackleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +105,7 @@ TEST_F(Walkers, TackleTurnsAtWallsAndLedges) {
         Tackle* tackle = new Tackle(c.x, c.y, c.vx);
         tackle->update();
         EXPECT_DOUBLE_EQ(tackle->x, c.expectedX);
-        EXPECT_DOUBLE_EQ(tackle->vx, c.expectedVx);
+        EXPECT_EQ(drawnFacing(*tackle), c.facing);
         EXPECT_DOUBLE_EQ(tackle->y, c.y);
         stage->cleanUp();
     }
@@ -88,7 +117,7 @@ TEST_F(Walkers, TackleWithNoFloorFlipsEveryUpdateInPlace) {
     for (int i = 1; i <= 6; ++i) {
         tackle->update();
         EXPECT_DOUBLE_EQ(tackle->x, 64);
-        EXPECT_DOUBLE_EQ(tackle->vx, i % 2 == 1 ? 2 : -2);
+        EXPECT_EQ(drawnFacing(*tackle), i % 2 == 1 ? 1 : -1);
     }
 }
 
@@ -107,7 +136,7 @@ TEST_F(Walkers, TackleLeavesTheWallOnTheNextUpdateAndFallsToTheSecondShot) {
 }
 
 // The oni's box in each 200 ms step of its cycle, relative to its picture's
-// left edge (anchorX) after one step of walking.
+// left edge, which moves one pixel left with every update.
 struct OniPhase {
     int phase;
     double left, width;
@@ -120,15 +149,24 @@ TEST_F(Walkers, OniBoxFollowsTheClockCycle) {
     // Before its first update the box is the square at the construction point.
     EXPECT_DOUBLE_EQ(oni->x, 64);
     EXPECT_DOUBLE_EQ(oni->w, 32);
+    double pictureLeft = 64;
     for (const OniPhase& p : phases) {
         SCOPED_TRACE(p.phase);
         advanceIntoCycle(800, 200 * p.phase + 100);
         oni->update();
-        EXPECT_DOUBLE_EQ(oni->x, oni->anchorX + p.left);
+        pictureLeft -= 1;
+        EXPECT_DOUBLE_EQ(oni->x, pictureLeft + p.left);
         EXPECT_DOUBLE_EQ(oni->w, p.width);
         EXPECT_DOUBLE_EQ(oni->h, 32);
+        // The picture of the step, drawn from that left edge.
+        const Graphic& graphic = *obj.services.graphic;
+        const auto picture = [&](const std::function<void()>& draw) {
+            return testworld::seenInBox(pictureLeft, 32, Oni::kPictureWidth, Oni::kHeight, draw);
+        };
+        EXPECT_TRUE(picture([&] { oni->draw(); }) == picture([&] {
+                        drawImage(screenX(pictureLeft), screenY(32), graphic.oni[p.phase], 1);
+                    }));
     }
-    EXPECT_DOUBLE_EQ(oni->anchorX, 60);
 }
 
 // A player shot that lands on one part of the oni's reach, in one step of the
@@ -136,7 +174,7 @@ TEST_F(Walkers, OniBoxFollowsTheClockCycle) {
 struct OniShot {
     const char* name;
     int phase;
-    double shotLeft; // relative to anchorX, after the shot's move
+    double shotLeft; // relative to the picture's left edge, after the shot's move
     bool struck;
 };
 
@@ -153,11 +191,14 @@ TEST_F(Walkers, ShotStrikesTheOniOnlyWhereItsBoxReachesNow) {
         buildMap({"00000000", "00000000", "00000000", "11111111"});
         Oni* oni = new Oni(96, 64, -1);
         advanceIntoCycle(800, 200 * s.phase + 100);
-        oni->update();
+        oni->update(); // the picture's left edge is now at 95
         // The shot flies 16 pixels rightwards in its update, then tests its box.
-        (new PlayerShot(oni->anchorX + s.shotLeft - 16, 72, true))->update();
-        EXPECT_EQ(oni->hitPoints, s.struck ? 3 : 4);
+        (new PlayerShot(95 + s.shotLeft - 16, 72, true))->update();
         EXPECT_EQ(obj.shotRegistry.empty(), s.struck);
+        // A struck oni has three hits left in it, one that was missed four.
+        for (int i = 0; i < 3; ++i)
+            oni->onHit();
+        EXPECT_EQ(alive<Oni>().empty(), s.struck);
         stage->cleanUp();
     }
 }
@@ -169,76 +210,54 @@ TEST_F(Walkers, OniTurnsOnlyWithItsBodyColumn) {
     Oni* oni = new Oni(40, 32, -1);
     advanceIntoCycle(800, 100);
     oni->update();
-    EXPECT_DOUBLE_EQ(oni->vx, -1);
-    // With no floor under its body column it reverses on every update.
+    oni->update();
+    EXPECT_DOUBLE_EQ(oni->x, 38);
+    // With no floor under its body column it reverses on every update, and so
+    // stays where it is (walking on, it would be snapped to x 64 by now).
     stage->cleanUp();
     buildMap({"00000000", "00000000", "00000000"});
     oni = new Oni(96, 32, -1);
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 40; ++i) {
         oni->update();
-        EXPECT_DOUBLE_EQ(oni->vx, i % 2 == 1 ? 1 : -1);
+        ASSERT_DOUBLE_EQ(oni->x, 96) << i;
     }
-    EXPECT_DOUBLE_EQ(oni->anchorX, 96);
 }
 
-// Each walker steps right from x 127 into a code-9 cell at column 5 of its row,
-// with the player far below and to the side so that nothing fires or jumps.
+// Each walker steps right from x 127 (the oni's body column from 143) into a
+// code-9 cell at column 5 of its row, with the player far below and to the
+// side so that nothing fires or jumps. One that the barrier stops turns back
+// left; the others walk on into it.
+template <class T> double movedAfterThreeUpdates(T* walker) {
+    const double start = walker->x;
+    for (int i = 0; i < 3; ++i)
+        walker->update();
+    return walker->x - start;
+}
+
 struct BarrierCase {
     const char* name;
-    std::function<double()> stepIntoBarrier; // returns vx after one update
+    std::function<double()> walk; // how far it went
     bool stopped;
 };
 
 TEST_F(Walkers, BarrierCodeNineStopsOnlyTheSwordManAndTheBeamEnemies) {
     const BarrierCase cases[] = {
-        {"sword man",
-         [] {
-             SwordMan* e = new SwordMan(127, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         true},
-        {"flying beam",
-         [] {
-             Flying_beam* e = new Flying_beam(127, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         true},
-        {"wide beam",
-         [] {
-             Beam_wide* e = new Beam_wide(127, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         true},
-        {"tackle",
-         [] {
-             Tackle* e = new Tackle(127, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         false},
-        {"beam tank",
-         [] {
-             Beam_tank* e = new Beam_tank(127, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         false},
-        {"oni",
-         [] {
-             Oni* e = new Oni(111, 32, 2);
-             e->update();
-             return e->vx;
-         },
-         false},
+        {"sword man", [] { return movedAfterThreeUpdates(new SwordMan(127, 32, 2)); }, true},
+        {"flying beam", [] { return movedAfterThreeUpdates(new Flying_beam(127, 32, 2)); }, true},
+        {"wide beam", [] { return movedAfterThreeUpdates(new Beam_wide(127, 32, 2)); }, true},
+        {"tackle", [] { return movedAfterThreeUpdates(new Tackle(127, 32, 2)); }, false},
+        {"beam tank", [] { return movedAfterThreeUpdates(new Beam_tank(127, 32, 2)); }, false},
+        {"oni", [] { return movedAfterThreeUpdates(new Oni(111, 32, 2)); }, false},
     };
     for (const BarrierCase& c : cases) {
         SCOPED_TRACE(c.name);
         buildMap({"00000000", "00000900", "11111111"});
         placePlayer(260, 400);
-        EXPECT_DOUBLE_EQ(c.stepIntoBarrier(), c.stopped ? -2 : 2);
+        const double moved = c.walk();
+        if (c.stopped)
+            EXPECT_LT(moved, 0);
+        else
+            EXPECT_GT(moved, 0);
         stage->cleanUp();
     }
 }

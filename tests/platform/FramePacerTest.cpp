@@ -1,6 +1,7 @@
 // The frame pacer over simulated displays: the game's speed stays 60 updates a
-// second whatever the display's rate, every update is shown where the display
-// allows it, and a display that does not pace gets the timer without spinning.
+// second (fewer at a slower pace the player chose) whatever the display's
+// rate, every update is shown where the display allows it, and a display that
+// does not pace gets the timer without spinning.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -29,11 +30,13 @@ struct Outcome {
     int64_t presents = 0;
     int64_t clockReads = 0;
     bool pacedAtEnd = false;
+    double longestGap = 0; // between the starts of two updates after another
 };
 
 // Runs the pacer for the given simulated time with a game whose update takes
-// 3 ms, on a display whose refreshes start at `phase` seconds.
-Outcome simulate(const SimulatedDisplay& d, double seconds, double phase) {
+// 3 ms, on a display whose refreshes start at `phase` seconds, at a pace of
+// `rate` updates a second.
+Outcome simulate(const SimulatedDisplay& d, double seconds, double phase, int rate = 60) {
     double clock = 0;
     Outcome out;
     int64_t update = -1;
@@ -56,14 +59,18 @@ Outcome simulate(const SimulatedDisplay& d, double seconds, double phase) {
         }
     };
     FramePacer pacer(display, d.vsync, d.reportedRate);
+    pacer.setRate(rate);
+    double updateStart = clock;
     while (clock < seconds) {
         ++update;
         timesShown.push_back(0);
         clock += 0.003;
         pacer.frameDone();
+        out.longestGap = std::max(out.longestGap, clock - updateStart);
+        updateStart = clock;
     }
     out.seconds = clock;
-    out.updates = update + 1;
+    out.updates = pacer.updates();
     for (const int shown : timesShown) {
         out.unshown += shown == 0 ? 1 : 0;
         out.shownTwiceOrMore += shown >= 2 ? 1 : 0;
@@ -114,6 +121,33 @@ TEST(FramePacer, TenMinutesOnEveryDisplay) {
                 EXPECT_EQ(o.unshown, 0);
                 EXPECT_NEAR(static_cast<double>(o.presents) / o.seconds, d.rate, 0.5);
             }
+        }
+    }
+}
+
+// The player's slower paces: fewer updates a second by the pacer's own count
+// (each update the same as at full pace, only further apart, evenly: no update
+// waits longer than its share of the second and a refresh), on a display that
+// paces and on one that does not, and every update still shown.
+TEST(FramePacer, ASlowerPaceRunsFewerUpdatesASecond) {
+    const struct {
+        int percent;
+        int updatesPerSecond;
+    } kPaces[] = {{50, 30}, {70, 42}, {100, 60}};
+    const SimulatedDisplay kPacedAndNot[] = {
+        {"60 Hz", 60, 60, true},
+        {"144 Hz", 144, 144, true},
+        {"no vsync", 0, 60, false},
+    };
+    for (const auto& pace : kPaces) {
+        for (const SimulatedDisplay& d : kPacedAndNot) {
+            SCOPED_TRACE(std::to_string(pace.percent) + " %, " + d.name);
+            const Outcome o = simulate(d, 60, 0.004, pace.updatesPerSecond);
+            EXPECT_NEAR(static_cast<double>(o.updates) / o.seconds, pace.updatesPerSecond, 0.02);
+            EXPECT_LT(o.longestGap,
+                      1.0 / pace.updatesPerSecond + (d.rate > 0 ? 1 / d.rate : 0.001));
+            EXPECT_EQ(o.unshown, 0);
+            EXPECT_EQ(o.pacedAtEnd, d.rate > 0);
         }
     }
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
+#include "platform/ReplayLink.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {"garbage", std::string(300, '\x9C'), "not a Duskmarrow replay"},
         {"text", "DMREPLA", "not a Duskmarrow replay"},
         {"newer format", newer, "made by a newer Duskmarrow"},
+        {"words after the mark", "DMREPLAYjunk and more", "the file is damaged"},
         {"cut short", good.substr(0, good.size() / 3), "checksum does not match"},
         {"cut by one byte", good.substr(0, good.size() - 1), "checksum does not match"},
         {"a flipped bit", flipped, "checksum does not match"},
@@ -116,6 +119,64 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(replay.decode(c.bytes, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// A run's time is frames at 60 a second, hundredths cut rather than rounded.
+TEST(ReplayFile, RunTimesAreWrittenInMinutesSecondsAndHundredths) {
+    const struct {
+        uint64_t frames;
+        const char* time;
+    } cases[] = {{0, "0:00.00"},     {1, "0:00.01"},    {59, "0:00.98"},   {60, "0:01.00"},
+                 {12743, "3:32.38"}, {3599, "0:59.98"}, {3600, "1:00.00"}, {216000, "60:00.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplayDeck::formatTime(c.frames), c.time) << c.frames << " frames";
+}
+
+// The bests file reads back what was written; anything damaged reads as no
+// bests at all rather than wrong ones.
+TEST(ReplayFile, PersonalBestsReadBackAndDamagedOnesAreNone) {
+    ReplayDeck::Bests best;
+    best.run = 12678;
+    best.splits = {{"1a", 0}, {"1b", 558}, {"ending", 12678}};
+    const ReplayDeck::Bests read = ReplayDeck::parseBests(ReplayDeck::formatBests(best));
+    EXPECT_EQ(read.run, 12678u);
+    ASSERT_EQ(read.splits.size(), 3u);
+    uint64_t frames = 0;
+    EXPECT_TRUE(read.split("1b", frames));
+    EXPECT_EQ(frames, 558u);
+    EXPECT_FALSE(read.split("2a", frames));
+    for (const char* damaged : {"run many\n", "run 12 13\n", "split 1a\n", "lap 3\n",
+                                "run 99999999999999999999\n", "split 1a -4\n"}) {
+        const ReplayDeck::Bests none = ReplayDeck::parseBests(std::string("run 5\n") + damaged);
+        EXPECT_EQ(none.run, 0u) << damaged;
+        EXPECT_TRUE(none.splits.empty()) << damaged;
+    }
+}
+
+// A replay in a link: unpadded base64url, both ways, and whatever is not
+// such text refused with one line.
+TEST(ReplayFile, LinksCarryReplaysInUnpaddedBase64Url) {
+    const struct {
+        std::string bytes;
+        const char* text;
+    } known[] = {{"", ""},        {"f", "Zg"},        {"fo", "Zm8"},
+                 {"foo", "Zm9v"}, {"foob", "Zm9vYg"}, {"\xfb\xff", "-_8"}};
+    for (const auto& k : known) {
+        EXPECT_EQ(ReplayLink::encode(k.bytes), k.text);
+        std::string bytes, error;
+        if (k.bytes.empty()) continue;
+        ASSERT_TRUE(ReplayLink::decode(k.text, bytes, error)) << k.text << ": " << error;
+        EXPECT_EQ(bytes, k.bytes);
+    }
+    const std::string whole = sampleGame().encode();
+    std::string back, error;
+    ASSERT_TRUE(ReplayLink::decode(ReplayLink::encode(whole), back, error)) << error;
+    EXPECT_EQ(back, whole);
+    for (const char* bad : {"", "Zg==", "Z", "Zh", "Zm9v Yg", "Zm9v+/8", "Zm9v\n"}) {
+        EXPECT_FALSE(ReplayLink::decode(bad, back, error)) << bad;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
 

@@ -2,6 +2,7 @@
 // and state files it writes. Runs the built duskmarrow-headless beside this test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -335,6 +336,68 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     const Json s = state("watched.json");
     EXPECT_EQ(s["scene"].number, 18) << "the last boss has fallen: the ending comes";
     EXPECT_EQ(s["lives"].number, 3);
+
+    // Verified: a finished run, its time from 1a's first frame to the
+    // ending's, and each segment's first entry on the way, in play order.
+    result = run("--verify '" + dir + "/route.dmreplay'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::printf("verified: %s", result.out.c_str());
+    EXPECT_EQ(lines(result.out).size(), 1u);
+    Json verified;
+    ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
+    EXPECT_TRUE(verified["finished"].boolean);
+    EXPECT_EQ(verified["speed"].number, 100);
+    EXPECT_FALSE(verified["practice"].boolean);
+    const std::vector<std::string> order = {"1a", "1b", "1c", "2a", "2b", "2c",    "3a",
+                                            "3b", "3c", "3d", "4a", "4b", "ending"};
+    const Json& splits = verified["splits"];
+    ASSERT_EQ(splits.items.size(), order.size());
+    double before = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(splits.items[i]["segment"].text, order[i]);
+        EXPECT_GT(splits.items[i]["frames"].number, before) << order[i];
+        before = splits.items[i]["frames"].number;
+    }
+    EXPECT_EQ(splits.items[0]["frames"].number, 0) << "the run starts at 1a's first frame";
+    EXPECT_EQ(splits.items.back()["frames"].number, verified["frames"].number);
+    EXPECT_EQ(splits.items.back()["time"].text, verified["time"].text);
+
+    // The same game cut short in 2a is verified as not finished.
+    ASSERT_EQ(run("--route tests/route --frames 3100 --record '" + dir + "/short.dmreplay'").status,
+              0);
+    result = run("--verify '" + dir + "/short.dmreplay'");
+    EXPECT_EQ(result.status, 1) << result.err;
+    ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
+    EXPECT_FALSE(verified["finished"].boolean);
+    EXPECT_EQ(verified["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
+}
+
+// A finished run kept as the window keeps it is verified from its replay and
+// becomes the personal best: its time and each segment's entry, and its
+// replay kept apart from the newest twenty, verifying to the same run. A
+// damaged bests file costs only the bests it held.
+TEST_F(Runner, AFinishedRunKeptIsVerifiedAndBecomesTheBest) {
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    ASSERT_EQ(mkdir((dir + "/duskmarrow").c_str(), 0755), 0);
+    writeFile(dir + "/duskmarrow/bests.txt", "run many\n");
+    ASSERT_EQ(readFile(dir + "/duskmarrow/bests.txt"), "run many\n");
+    const Result result = run("--route tests/route --keep");
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string bests = readFile(dir + "/duskmarrow/bests.txt");
+    const Result verified = run("--verify '" + dir + "/duskmarrow/bests/run.dmreplay'");
+    ASSERT_EQ(verified.status, 0) << verified.err;
+    Json run;
+    ASSERT_TRUE(parseJson(verified.out, run)) << verified.out;
+    EXPECT_NE(bests.find("\nrun " + run["frames"].text + "\n"), std::string::npos) << bests;
+    for (const Json& split : run["splits"].items)
+        EXPECT_NE(bests.find("split " + split["segment"].text + " " + split["frames"].text + "\n"),
+                  std::string::npos)
+            << split["segment"].text << " in\n"
+            << bests;
+    // The replays' rotation holds the game itself, not the best's copy.
+    EXPECT_EQ(lines(readFile(dir + "/duskmarrow/bests.txt")).size(), 2u + 1u + 13u);
 }
 
 // Files that are not replays this game can play are refused with one line.
@@ -358,9 +421,12 @@ TEST_F(Runner, ARefusedReplayIsNamedWithItsReason) {
                  {dir + "/missing.dmreplay", "", "cannot read the replay"},
                  {kept, dir + "/other", "recorded on other game data"}};
     for (const auto& c : cases) {
-        const Result result = run("--replay '" + c.file + "'", c.from);
-        EXPECT_EQ(result.status, 2) << c.file;
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
-        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        for (const char* option : {"--replay", "--verify"}) {
+            const Result result = run(std::string(option) + " '" + c.file + "'", c.from);
+            EXPECT_EQ(result.status, 2) << option << " " << c.file;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+            EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+            EXPECT_EQ(result.out, "") << "nothing on standard output";
+        }
     }
 }

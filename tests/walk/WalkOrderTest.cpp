@@ -1,6 +1,6 @@
-// The stage's update walk visits objects in address order. This program takes
-// its memory in creation order (the bot's allocator), so a test sets the order
-// of the walk by the order in which it makes the objects.
+// The stage's update walk visits objects in address order. World objects take
+// their memory in creation order (WorldMemory), so a test sets the order of the
+// walk by the order in which it makes the objects.
 #include <gtest/gtest.h>
 
 #include <functional>

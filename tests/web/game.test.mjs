@@ -1,7 +1,8 @@
 // The browser build as a player meets it, in Debian's chromium run headless:
 // the title comes quickly and looks as it does on the desktop, the keys play,
 // Escape and a hidden tab pause, the title tune plays at the desktop's level,
-// a key binding is kept across visits, and bad input gives a clear message.
+// a key binding is kept across visits, and a missing data file gives a clear
+// message.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
@@ -9,41 +10,9 @@ import { mkdtempSync, cpSync, rmSync, existsSync, readFileSync, statSync } from 
 import { tmpdir, loadavg } from "node:os";
 import { join } from "node:path";
 import {
-  root, site, shots, startServer, startBrowser, openPage, waitForTitle, waitFor,
-  decodePng, compare, brightness, canvasShot,
+  root, site, shots, waitForTitle, waitFor, decodePng, compare, brightness, canvasShot,
+  gameView, sleep, nativeProgram, withGame, noErrors,
 } from "./support.mjs";
-
-// The desktop's programs, from the test tree or the play tree.
-function nativeProgram(name) {
-  for (const tree of ["build/sanitize", "build"]) {
-    const path = join(root, tree, name);
-    if (existsSync(path)) return path;
-  }
-  throw new Error(`${name} is not built (bash tools/test.sh builds it)`);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// A browser on the built page; `body` gets the page, the record of its errors
-// and console, and the figures of its start. Server and browser end with it.
-async function withGame(options, body) {
-  const server = await startServer(options.folder, options.port);
-  const browser = await startBrowser(options);
-  try {
-    const { page, record } = await openPage(browser.browser, server.url);
-    if (options.viewport) await page.setViewport(options.viewport);
-    await body({ page, record, server, browser });
-  } finally {
-    await browser.close({ keepProfile: options.keepProfile });
-    server.stop();
-  }
-}
-
-function noErrors(record) {
-  assert.deepEqual(record.errors, [], "page errors");
-  assert.equal(record.console.filter((l) => /Aborted|abort\(/.test(l)).length, 0,
-               record.console.join("\n"));
-}
 
 test("the title comes within the time and matches the desktop's title", async () => {
   // The desktop's title from the headless runner at its 30th frame.
@@ -54,7 +23,7 @@ test("the title comes within the time and matches the desktop's title", async ()
                { cwd: root, stdio: "ignore", env: { ...process.env, SDL_AUDIODRIVER: "dummy" } });
   rmSync(script, { force: true });
 
-  await withGame({ viewport: { width: 640, height: 480 } }, async ({ page, record }) => {
+  await withGame({ viewport: gameView }, async ({ page, record }) => {
     const figures = await waitForTitle(page, 60);
     assert.equal(figures.problem, undefined, figures.problem);
     // From the page's start (its navigation) to the first frame on the canvas.
@@ -76,7 +45,7 @@ test("the title comes within the time and matches the desktop's title", async ()
 });
 
 test("Z starts segment 1a, Right moves the wanderer, Escape and a hidden tab pause", async () => {
-  await withGame({ viewport: { width: 640, height: 480 } }, async ({ page, record }) => {
+  await withGame({ viewport: gameView }, async ({ page, record }) => {
     await waitForTitle(page, 60);
     const title = await canvasShot(page, "web-before-start");
     await page.keyboard.press("z");
@@ -214,7 +183,7 @@ test("a key binding written in the game's folder is kept across visits", async (
       // Kept by the page shortly after the write.
       await sleep(1500);
     });
-    await withGame({ profile, port, keepProfile: true, viewport: { width: 640, height: 480 } },
+    await withGame({ profile, port, keepProfile: true, viewport: gameView },
                    async ({ page, record }) => {
       await waitForTitle(page, 60);
       const title = await canvasShot(page, "web-bound-title");
@@ -235,7 +204,7 @@ test("a key binding written in the game's folder is kept across visits", async (
   }
 });
 
-test("a data file missing from the server, or no WebGL, gives a clear message", async () => {
+test("a data file missing from the server gives a clear message", async () => {
   const folder = mkdtempSync(join(tmpdir(), "duskmarrow-site-"));
   try {
     cpSync(site, folder, { recursive: true });
@@ -253,10 +222,4 @@ test("a data file missing from the server, or no WebGL, gives a clear message", 
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
-  await withGame({ webgl: false }, async ({ page }) => {
-    const problem = await waitFor(() => page.evaluate(() => duskmarrowPage.problem), 30,
-                                  "the message");
-    assert.match(problem, /WebGL/);
-    await page.screenshot({ path: join(shots, "web-no-webgl.png") });
-  });
 });

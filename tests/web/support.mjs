@@ -2,7 +2,8 @@
 // ended by its own process id, and Debian's chromium run headless by
 // puppeteer-core with a fresh profile.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, existsSync } from "node:fs";
+import assert from "node:assert/strict";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -85,14 +86,62 @@ export async function startBrowser({ webgl = true, profile = null } = {}) {
   };
 }
 
-// A page that notes every page error and console line.
-export async function openPage(browser, url) {
+// A page that notes every page error and console line; `prepare(page)` runs
+// before it loads (to emulate a device, or to change the browser's objects).
+export async function openPage(browser, url, prepare = null) {
   const page = await browser.newPage();
   const record = { errors: [], console: [] };
   page.on("pageerror", (e) => record.errors.push(String(e)));
   page.on("console", (m) => record.console.push(m.text()));
+  if (prepare) await prepare(page);
   await page.goto(url);
   return { page, record };
+}
+
+// The viewport in which the page shows the canvas at its own 640 x 480: the
+// page's line and buttons take a strip of 36 pixels below it.
+export const gameView = { width: 640, height: 480 + 36 };
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The desktop's programs, from the test tree or the play tree.
+export function nativeProgram(name) {
+  for (const tree of ["build/sanitize", "build"]) {
+    const path = join(root, tree, name);
+    if (existsSync(path)) return path;
+  }
+  throw new Error(`${name} is not built (bash tools/test.sh builds it)`);
+}
+
+// A browser on the built page; `body` gets the page, the record of its errors
+// and console, the server and the browser. Server and browser end with it.
+// Options: those of startBrowser, `folder` and `port` of the server, a
+// `viewport`, `prepare` (see openPage) and `keepProfile`.
+export async function withGame(options, body) {
+  const server = await startServer(options.folder, options.port);
+  const browser = await startBrowser(options);
+  try {
+    const { page, record } = await openPage(browser.browser, server.url, options.prepare);
+    if (options.viewport) await page.setViewport(options.viewport);
+    await body({ page, record, server, browser });
+  } finally {
+    await browser.close({ keepProfile: options.keepProfile });
+    server.stop();
+  }
+}
+
+export function noErrors(record) {
+  assert.deepEqual(record.errors, [], "page errors");
+  assert.equal(record.console.filter((l) => /Aborted|abort\(/.test(l)).length, 0,
+               record.console.join("\n"));
+}
+
+// Keys typed one after another, as a player taps them through a menu.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await sleep(150);
+  }
 }
 
 // Waits until the game shows its first picture; returns the page's figures.
@@ -185,12 +234,9 @@ export function brightness(picture) {
   return sum / picture.rgb.length;
 }
 
-// The game's canvas as it is shown now (the page's own controls hidden), at
-// the canvas's own 640 x 480 when the viewport is that size.
+// The game's canvas as it is shown now, at the canvas's own 640 x 480 in a
+// viewport of gameView's size.
 export async function canvasShot(page, name) {
-  await page.evaluate(() => {
-    for (const id of ["hint", "full"]) document.getElementById(id).style.visibility = "hidden";
-  });
   const canvas = await page.$("#canvas");
   const png = await canvas.screenshot({ path: join(shots, name + ".png") });
   return decodePng(Buffer.from(png));

@@ -10,7 +10,6 @@
 
 #include "LevelCheck.h"
 #include "stages/Stage.h"
-#include "tools/bot/CreationOrder.h"
 
 namespace bot {
 
@@ -55,14 +54,12 @@ void searchSegment(const std::string& name, double step, std::FILE* out) {
 }
 
 // Whether every path still takes the player out through its door when its keys
-// are played with the game's code as it is now, with the objects walked in
-// either order. A change to the player or to the checker's search leaves the
-// map files alone, so the cache's header cannot tell. Runs in a child process,
-// since playing starts the services.
+// are played with the game's code as it is now. A change to the player or to
+// the checker's search leaves the map files alone, so the cache's header cannot
+// tell. Runs in a child process, since playing starts the services.
 bool pathsStillHold(const std::map<std::tuple<std::string, int, int>, GuidePath>& paths) {
     const pid_t child = fork();
     if (child == 0) {
-        allocateInAnyOrder();
         for (const auto& [where, path] : paths) {
             const auto& [name, entry, door] = where;
             const levelcheck::Segment* segment = levelcheck::findSegment(name);
@@ -141,7 +138,6 @@ bool Guides::load(const std::string& cacheFile, double step, std::string& error)
         // One child per segment: the search's tables go with it.
         const pid_t child = fork();
         if (child == 0) {
-            allocateInAnyOrder();
             searchSegment(name, step, out);
             std::fflush(out);
             _exit(0);

@@ -7,8 +7,7 @@
 //   frame, and the ending picture, into SCRIPT_OUT;
 // - into OUT, the same states and picture as this run saw them.
 // Run the script with `duskmarrow-headless --seed 1 --script OUT/route.script`
-// (any build of the runner that has memory in creation order, as the route
-// test has) and the files in SCRIPT_OUT must equal those in OUT.
+// (any build of the runner) and the files in SCRIPT_OUT must equal those in OUT.
 // Exits with 0 once the ending picture was reached after all twenty legs.
 #include <cstdio>
 #include <fstream>

@@ -18,6 +18,9 @@ bool RouteKeys::load(const std::string& folder, std::string& error) {
 
 void RouteKeys::onFrame() {
     const Stage* stage = obj.currentStage;
+    // The ending's second counts from the wipe into it (a run kept as a best
+    // is played again, unseen, before its ending shows).
+    if (stage != nullptr) endingFrames_ = 0;
     if (stage == nullptr) {
         // The ending stays until the window closes: a second of it is enough.
         if (obj.services.main->scene == SCENE_ENDING && ++endingFrames_ == 60)

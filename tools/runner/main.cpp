@@ -34,9 +34,18 @@ const char* const kUsage =
     "                     frame FRAME; shot and state are taken right after it\n"
     "  --replay FILE      play a recorded game (a .dmreplay file) from its start to its\n"
     "                     last frame; the script's frames count from the replay's start\n"
+    "  --verify FILE      replay a recorded game without drawing and print its run as\n"
+    "                     one JSON object: finished, frames, time, splits (each segment's\n"
+    "                     first entry and the finish), speed and practice; the exit\n"
+    "                     status is 0 for a finished run, 1 for a game that did not\n"
+    "                     finish, 2 for a file refused\n"
     "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
     "                     does) from the title on, the script's keys held as well\n"
     "  --record FILE      keep the game played as a replay file\n"
+    "  --keep             keep what the window keeps in the player's data folder\n"
+    "                     ($XDG_DATA_HOME/duskmarrow): every game's replay, the game\n"
+    "                     to continue, and a finished run as a personal best once\n"
+    "                     its replay is verified\n"
     "  --scene N          start at scene code N (1 title, 2-17 stages, 18 ending; default 1)\n"
     "  --lives L          lives at the start (default 3)\n"
     "  --life P           life points at the start (default 3)\n"
@@ -68,6 +77,7 @@ bool writeFile(const std::string& path, const std::string& contents) {
 struct Options {
     std::string script;
     std::string replay;
+    bool verify = false;
     std::string route;
     std::string record;
     std::string stateFile;
@@ -75,6 +85,7 @@ struct Options {
     long frames = -1;
     long long seed = -1;
     bool realClock = false;
+    bool keep = false;
 };
 
 // The state when the program ends is the state after the last frame shown.
@@ -91,13 +102,19 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (option == "--keep") {
+            options.keep = true;
+            continue;
+        }
         if (i + 1 >= argc) return failWith(option + " needs a value (see --help)");
         const std::string value = argv[++i];
         long long number = 0;
         if (option == "--script") {
             options.script = value;
-        } else if (option == "--replay") {
+        } else if (option == "--replay" || option == "--verify") {
+            if (!options.replay.empty()) return failWith("give one --replay or --verify");
             options.replay = value;
+            options.verify = option == "--verify";
         } else if (option == "--route") {
             options.route = value;
         } else if (option == "--record") {
@@ -154,6 +171,8 @@ int main(int argc, char** argv) {
         std::string error;
         if (!replay.decode(bytes, error) || !ReplayDeck::instance().play(replay, false, error))
             return failWith(options.replay + ": " + error);
+        // Verifying needs the rules alone: nothing is drawn.
+        if (options.verify) headless::setDrawing(false);
     }
 
     // Applies the events of one frame, in script order. Frame 0 is before the
@@ -197,6 +216,7 @@ int main(int argc, char** argv) {
         if (options.seed < 0) headless::seedRandom(route::kSeed);
     }
     if (!options.record.empty()) ReplayDeck::instance().setRecording(true);
+    if (options.keep) ReplayDeck::instance().reset(true);
 
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
@@ -214,6 +234,12 @@ int main(int argc, char** argv) {
     delete new Game(options.start);
     headless::setFrameHook(nullptr);
 
+    if (options.verify) {
+        const ReplayDeck::Run& run = ReplayDeck::instance().run();
+        std::fputs(ReplayDeck::runJson(run).c_str(), stdout);
+        if (std::fflush(stdout) != 0) return failWith("cannot write the run");
+        return run.finished && run.fromStart ? 0 : 1;
+    }
     if (!options.record.empty()) {
         const ReplayFile& played = ReplayDeck::instance().current();
         if (played.frames() == 0) return failWith("no game was played to record");

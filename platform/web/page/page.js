@@ -1,8 +1,10 @@
 // The page around the game's canvas: checks that the browser can run it,
 // fetches the data with a progress bar, keeps the player's files in the
-// browser's storage, scales the canvas, starts the sound with the first key
-// or click, and gives fullscreen. The game itself (duskmarrow.js) reaches the
-// page through Module.page.
+// browser's storage, places and scales the canvas with the page's own line
+// and buttons beside or below it, starts the sound with the first key or
+// click, gives fullscreen, and lists the kept replays (to play or download)
+// and plays a replay file opened or dropped on the page. The game itself
+// (duskmarrow.js) reaches the page through Module.page.
 "use strict";
 (function () {
   const canvas = document.getElementById("canvas");
@@ -22,6 +24,7 @@
     problem: null,
     soundOn: false,
   };
+  let gameRunning = false;   // the game is up: its files can be read and replays played
   window.duskmarrowPage = page;
 
   function showProblem(text) {
@@ -45,23 +48,133 @@
     return;
   }
 
-  // ---- The canvas: the largest 4:3 area of the window ----
+  // ---- The page's line: a hint, or a message the game or the page says ----
+  const line = document.getElementById("line");
+  const keyHint = "Sound starts with your first key or click \u00b7 Escape: menu \u00b7 F11: fullscreen";
+  let touchHint = "Tap to start the sound and the game";
+  let hint = keyHint, lineTimer = null;
+  line.textContent = hint;
+  function setHint(text) {
+    if (!line.classList.contains("said")) line.textContent = text;
+    hint = text;
+  }
+  page.said = [];   // every message said, for the tests
+  // One line for the player, outside the picture; it stays a few seconds or
+  // until the next message, then the hint comes back.
+  function say(text, seconds = 6) {
+    page.said.push(String(text));
+    line.textContent = String(text);
+    line.classList.add("said");
+    clearTimeout(lineTimer);
+    lineTimer = setTimeout(() => {
+      line.textContent = hint;
+      line.classList.remove("said");
+    }, seconds * 1000);
+  }
+  page.say = say;
+
+  // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
+  // The line and the buttons take a strip below the picture, or the bars
+  // beside it when the window is wide enough that the picture is larger so.
+  // With the touch controls shown: held sideways, the controls sit in the
+  // bars beside the picture when they fit there at (nearly) the picture's
+  // whole height, else faintly over its lower corners; held upright, the picture fills the
+  // width at the top, with the line, the buttons and the controls below it.
+  const strip = 36, sideBar = 120, gap = 8;
+  const buttons = document.getElementById("buttons");
+  const touch = document.getElementById("touch");
+  const padLeft = document.getElementById("pad-left");
+  const padRight = document.getElementById("pad-right");
+  const touchState = { shown: false, size: "medium" };
+  const padPixels = { small: 52, medium: 64, large: 80 };
+  function place(element, left, top, width, height) {
+    element.style.left = left + "px";
+    element.style.top = top + "px";
+    element.style.width = width + "px";
+    element.style.maxHeight = height + "px";
+  }
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
-    const scale = Math.min(w / 640, h / 480);
-    canvas.style.width = Math.floor(640 * scale) + "px";
-    canvas.style.height = Math.floor(480 * scale) + "px";
+    const full = !!document.fullscreenElement;
+    const pad = padPixels[touchState.size] || padPixels.medium;
+    const clusterWidth = 2 * pad + gap, clusterHeight = 2 * pad + gap;
+    const below = Math.min(w / 640, (h - strip) / 480);
+    const beside = Math.min((w - 2 * sideBar) / 640, h / 480);
+    let layout = full ? "full" : beside > below ? "beside" : "below";
+    let scale = full ? Math.min(w / 640, h / 480) : Math.max(below, beside);
+    let controls = "none";
+    if (touchState.shown) {
+      if (h > w) {
+        layout = "upright";
+        scale = Math.min(w / 640, (h - strip - clusterHeight - 4 * gap) / 480);
+      } else if (Math.min(h, ((w - 2 * (clusterWidth + 4 * gap)) * 3) / 4) >= 0.85 * h) {
+        // The bars hold the controls, the picture giving up at most a
+        // little of its height for them.
+        layout = full ? "full" : "beside";
+        scale = Math.min(h / 480, (w - 2 * (clusterWidth + 4 * gap)) / 640);
+        controls = "beside";
+      }
+      if (controls === "none") controls = layout === "upright" ? "below" : "over";
+    }
+    const width = Math.floor(640 * scale), height = Math.floor(480 * scale);
+    const left = Math.floor((w - width) / 2);
+    const top = layout === "upright" ? 0
+      : layout === "below" ? Math.max(0, Math.floor((h - height - strip) / 2))
+      : Math.floor((h - height) / 2);
+    canvas.style.left = left + "px";
+    canvas.style.top = top + "px";
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+    if (layout === "below" || layout === "upright") {
+      buttons.style.flexDirection = "row";
+      buttons.style.justifyContent = "flex-end";
+      const buttonsWidth = Math.min(200, width);
+      place(buttons, left + width - buttonsWidth, top + height + 6, buttonsWidth, strip - 6);
+      place(line, left + gap, top + height + 4, width - buttonsWidth - 2 * gap, strip - 4);
+    } else if (layout === "beside") {
+      buttons.style.flexDirection = "column";
+      buttons.style.justifyContent = "flex-start";
+      const roomBelow = controls === "beside" ? clusterHeight + 3 * gap : 0;
+      place(line, gap, top + gap, left - 2 * gap, height - 2 * gap - roomBelow);
+      place(buttons, left + width + gap, top + gap, w - left - width - 2 * gap,
+            height - 2 * gap - roomBelow);
+    }
+    // The controls: each cluster at its own lower corner.
+    touch.hidden = controls === "none";
+    touch.classList.toggle("faint", controls === "over");
+    touch.style.setProperty("--pad", pad + "px");
+    if (controls !== "none") {
+      let leftX, rightX, bottom;
+      if (controls === "beside") {
+        leftX = Math.floor((left - clusterWidth) / 2);
+        rightX = left + width + Math.floor((w - left - width - clusterWidth) / 2);
+        bottom = top + height - 2 * gap;
+      } else if (controls === "over") {
+        leftX = left + 2 * gap;
+        rightX = left + width - clusterWidth - 2 * gap;
+        bottom = top + height - 2 * gap;
+      } else {
+        leftX = 3 * gap;
+        rightX = w - clusterWidth - 3 * gap;
+        bottom = h - 3 * gap;
+      }
+      padLeft.style.left = leftX + "px";
+      padRight.style.left = rightX + "px";
+      padLeft.style.top = padRight.style.top = bottom - clusterHeight + "px";
+    }
+    document.body.classList.toggle("fullscreen", full);
+    document.body.classList.add("placed");
+    page.layout = { layout, controls, picture: { left, top, width, height } };
   }
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
-  fit();
 
   // ---- Fullscreen, from a key or the button (inside the event itself) ----
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else {
-      document.getElementById("stage").requestFullscreen().catch(() => {});
+      document.documentElement.requestFullscreen().catch(() => {});
     }
   }
   document.getElementById("full").addEventListener("click", (e) => {
@@ -83,7 +196,7 @@
     if (context && context.state !== "running") context.resume();
     if (context) page.soundOn = true;
   }
-  for (const type of ["keydown", "mousedown", "touchstart", "pointerdown"]) {
+  for (const type of ["keydown", "mousedown", "touchstart", "touchend", "pointerdown", "pointerup"]) {
     window.addEventListener(type, startSound, true);
   }
 
@@ -109,21 +222,42 @@
   };
   page.started = function () {
     loading.style.display = "none";
+    gameRunning = true;
     canvas.focus();
   };
 
   // ---- The player's files, kept in the browser's storage ----
+  // Kept shortly after every write, and at once when the page is hidden or
+  // left. A browser that refuses its storage (a private window, storage full
+  // or switched off) gets one line saying so, and the game plays on with its
+  // files in memory.
   const home = "/home/web_user";
   const kept = [home + "/.config/duskmarrow", home + "/.local/share/duskmarrow"];
-  let syncing = false, again = false, timer = null;
+  const replayFolder = home + "/.local/share/duskmarrow/replays";
+  const refusedLine = "Your settings and replays cannot be kept in this browser.";
+  let mounted = false, syncing = false, again = false, timer = null;
+  page.storageRefused = false;
+  function storageFailed(err) {
+    if (page.storageRefused) return;
+    page.storageRefused = true;
+    console.warn("duskmarrow: the browser's storage: " + (err && err.message || err));
+    say(refusedLine, 10);
+  }
   function persist() {
+    clearTimeout(timer);
+    if (!mounted) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    Module.FS.syncfs(false, (err) => {
+    const done = (err) => {
       syncing = false;
-      if (err) console.warn("duskmarrow: could not keep the files: " + err);
+      if (err) storageFailed(err);
       if (again) { again = false; persist(); }
-    });
+    };
+    try {
+      Module.FS.syncfs(false, done);
+    } catch (err) {
+      done(err);
+    }
   }
   function changed(path) {
     if (!kept.some((folder) => path && path.startsWith(folder))) return;
@@ -131,18 +265,33 @@
     timer = setTimeout(persist, 100);
   }
   page.persist = persist;
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") persist();
+  });
+  window.addEventListener("pagehide", persist);
 
   function mountStorage() {
     const FS = Module.FS;
-    for (const folder of kept) {
-      FS.mkdirTree(folder);
-      FS.mount(Module.IDBFS, {}, folder);
+    try {
+      for (const folder of kept) {
+        FS.mkdirTree(folder);
+        FS.mount(Module.IDBFS, {}, folder);
+      }
+      mounted = true;
+    } catch (err) {
+      storageFailed(err);
+      return;
     }
     Module.addRunDependency("storage");
-    FS.syncfs(true, (err) => {
-      if (err) console.warn("duskmarrow: could not read the kept files: " + err);
+    const read = (err) => {
+      if (err) storageFailed(err);
       Module.removeRunDependency("storage");
-    });
+    };
+    try {
+      FS.syncfs(true, read);
+    } catch (err) {
+      read(err);
+    }
     // Every file the game writes is closed, renamed over the old one or
     // removed through these; each change is kept shortly after.
     const close = FS.close, rename = FS.rename, unlink = FS.unlink;
@@ -162,6 +311,263 @@
       return result;
     };
   }
+
+  // ---- The kept replays: a list to play or download, and files opened or dropped ----
+  const panel = document.getElementById("replays");
+  const list = document.getElementById("replay-list");
+  const chooser = document.getElementById("chooser");
+
+  // Newest first, from the names the game gives them:
+  // 2026-03-14_18-05-09_2b.dmreplay (a second game in the same second: ..._18-05-09-2_2b).
+  function keptReplays() {
+    let names = [];
+    try {
+      names = Module.FS.readdir(replayFolder);
+    } catch (err) {
+      return [];
+    }
+    return names.filter((name) => name.endsWith(".dmreplay")).sort().reverse().map((name) => {
+      const m = /^(\d{4}-\d\d-\d\d)_(\d\d)-(\d\d)-\d\d(?:-\d+)?_(.+)\.dmreplay$/.exec(name);
+      return { name, path: replayFolder + "/" + name,
+               date: m ? `${m[1]} ${m[2]}:${m[3]}` : name, segment: m ? m[4] : "" };
+    });
+  }
+  page.keptReplays = keptReplays;
+
+  function play(path) {
+    if (panel.open) panel.close();
+    canvas.focus();
+    return Module.ccall("duskmarrow_play_replay", "number", ["string"], [path]) === 1;
+  }
+
+  function download(replay) {
+    const bytes = Module.FS.readFile(replay.path);
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = replay.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function button(text, label, action) {
+    const b = document.createElement("button");
+    b.textContent = text;
+    b.setAttribute("aria-label", label);
+    b.addEventListener("click", action);
+    return b;
+  }
+
+  function showReplays() {
+    list.textContent = "";
+    const replays = gameRunning ? keptReplays() : [];
+    for (const replay of replays) {
+      const item = document.createElement("li");
+      const what = replay.date + (replay.segment ? " \u00b7 reached " + replay.segment : "");
+      const text = document.createElement("span");
+      text.textContent = what;
+      item.append(text, button("Play", "Play the replay of " + what, () => play(replay.path)),
+                  button("Download", "Download the replay of " + what, () => download(replay)));
+      list.appendChild(item);
+    }
+    if (replays.length === 0) {
+      const item = document.createElement("li");
+      item.textContent = gameRunning ? "No game has been kept yet." : "The game is still loading.";
+      list.appendChild(item);
+    }
+    panel.showModal();
+  }
+  document.getElementById("replays-button").addEventListener("click", showReplays);
+  document.getElementById("close").addEventListener("click", () => panel.close());
+  panel.addEventListener("close", () => canvas.focus());
+  // Keys typed in the panel are the panel's: the game does not see them. The
+  // page's buttons are reached with Tab and pressed with Enter or Space as
+  // anywhere else; the game's keyboard listens on the whole window and would
+  // swallow those keys, so it does not get them there (nor Tab anywhere).
+  const pageKeys = (e) => e.key === "Enter" || e.key === " " || e.key === "Tab";
+  for (const type of ["keydown", "keyup", "keypress"]) {
+    panel.addEventListener(type, (e) => e.stopPropagation());
+    buttons.addEventListener(type, (e) => { if (pageKeys(e)) e.stopPropagation(); });
+    window.addEventListener(type, (e) => { if (e.key === "Tab") e.stopPropagation(); }, true);
+  }
+
+  // A replay file from the player's machine goes into the game's files and plays.
+  async function playFile(file) {
+    if (!gameRunning) {
+      say("The game is still loading; open the replay again in a moment.");
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const path = "/tmp/" + (file.name.replace(/[^\w.-]/g, "_") || "opened.dmreplay");
+    Module.FS.writeFile(path, bytes);
+    play(path);
+  }
+  document.getElementById("open").addEventListener("click", () => chooser.click());
+  chooser.addEventListener("change", () => {
+    if (chooser.files.length) playFile(chooser.files[0]);
+    chooser.value = "";
+  });
+  const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files");
+  window.addEventListener("dragover", (e) => {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = "copy";
+    document.body.classList.add("dragging");
+  });
+  window.addEventListener("dragleave", (e) => {
+    if (e.relatedTarget === null) document.body.classList.remove("dragging");
+  });
+  window.addEventListener("drop", (e) => {
+    document.body.classList.remove("dragging");
+    if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    playFile(e.dataTransfer.files[0]);
+  });
+
+  // ---- Touch controls ----
+  // Shown when the device has touch (on load, or on the first touch), hidden
+  // as soon as a key or a pad is used, shown again on the next touch. Each
+  // finger is followed on its own: it holds the control it is over, and one
+  // slid from Left to Right lets go of Left and holds Right without lifting.
+  const pointers = new Map();   // a finger's pointer id: the action it holds, or -1
+  const holds = [0, 0, 0, 0, 0, 0];
+  const pads = Array.from(touch.querySelectorAll(".pad"));
+  let controlsUsed = false;   // a control was pressed: the picture's taps are the game's alone
+  page.touchSent = [];   // the last actions sent to the game, for the tests
+
+  // Once the game is started by touch, the line tells how to pause it.
+  function firstUse() {
+    if (controlsUsed) return;
+    controlsUsed = true;
+    touchHint = "The Menu button pauses the game";
+    setHint(touchHint);
+  }
+  function send(action, down) {
+    page.touchSent.push([action, down ? 1 : 0]);
+    if (page.touchSent.length > 200) page.touchSent.shift();
+    if (!gameRunning) return;
+    Module.ccall("duskmarrow_touch", null, ["number", "number"], [action, down ? 1 : 0]);
+  }
+  function hold(action, by) {
+    const before = holds[action];
+    holds[action] = Math.max(0, before + by);
+    if ((before === 0) === (holds[action] === 0)) return;
+    pads.find((p) => Number(p.dataset.action) === action)
+      .classList.toggle("pressed", holds[action] > 0);
+    send(action, holds[action] > 0);
+    if (holds[action] > 0) {
+      firstUse();
+      keepAwake();
+    }
+  }
+  function actionAt(x, y) {
+    const under = document.elementFromPoint(x, y);
+    const pad = under && under.closest ? under.closest("#touch .pad") : null;
+    return pad ? Number(pad.dataset.action) : -1;
+  }
+  function follow(id, action) {
+    const before = pointers.has(id) ? pointers.get(id) : -1;
+    if (before === action) return;
+    if (before >= 0) hold(before, -1);
+    pointers.set(id, action);
+    if (action >= 0) hold(action, +1);
+  }
+  function letGo(id) {
+    if (!pointers.has(id)) return;
+    follow(id, -1);
+    pointers.delete(id);
+  }
+  touch.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    // A touch is captured by the control it began on; let go of it, so that
+    // the finger's moves are seen over whatever control it reaches.
+    if (e.target.hasPointerCapture && e.target.hasPointerCapture(e.pointerId))
+      e.target.releasePointerCapture(e.pointerId);
+    follow(e.pointerId, actionAt(e.clientX, e.clientY));
+  });
+  window.addEventListener("pointermove", (e) => {
+    if (pointers.has(e.pointerId)) follow(e.pointerId, actionAt(e.clientX, e.clientY));
+  });
+  window.addEventListener("pointerup", (e) => letGo(e.pointerId));
+  window.addEventListener("pointercancel", (e) => letGo(e.pointerId));
+  // Everything held is let go when the page is hidden or the controls go.
+  function letGoAll() {
+    for (const id of Array.from(pointers.keys())) letGo(id);
+  }
+  document.addEventListener("visibilitychange", () => { if (document.hidden) letGoAll(); });
+
+  // A tap on the picture before any control is used starts the first game,
+  // as Jump does on the title; the picture's taps (on the menu's lines) go on
+  // to the game as they are.
+  canvas.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch" || controlsUsed) return;
+    firstUse();
+    send(2, true);
+    setTimeout(() => send(2, false), 50);
+  });
+
+  let padsWatch = null;
+  function showTouch(shown) {
+    if (touchState.shown === shown) return;
+    touchState.shown = shown;
+    if (!shown) letGoAll();
+    setHint(shown ? touchHint : keyHint);
+    clearInterval(padsWatch);
+    // A pad's buttons or sticks hide the controls as the keyboard does.
+    if (shown && navigator.getGamepads) padsWatch = setInterval(watchPads, 250);
+    fit();
+  }
+  function watchPads() {
+    for (const pad of navigator.getGamepads()) {
+      if (pad && (pad.buttons.some((b) => b.pressed) || pad.axes.some((a) => Math.abs(a) > 0.5)))
+        showTouch(false);
+    }
+  }
+  page.setTouchSize = function (size) {
+    if (!padPixels[size]) return;
+    touchState.size = size;
+    fit();
+  };
+  window.addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "touch") showTouch(true);
+  }, true);
+  window.addEventListener("keydown", (e) => {
+    if (e.isTrusted) showTouch(false);
+    keepAwake();
+  }, true);
+  window.addEventListener("gamepadconnected", () => showTouch(false));
+  // No long-press menu on the page.
+  window.addEventListener("contextmenu", (e) => e.preventDefault());
+  page.touch = touchState;
+  fit();
+  if ((window.matchMedia && matchMedia("(pointer: coarse)").matches) || navigator.maxTouchPoints > 0)
+    showTouch(true);
+
+  // ---- The screen stays awake while the game is played ----
+  // Held from the player's last key or touch for five minutes, where the
+  // browser has a Screen Wake Lock; the browser lets go of it itself when the
+  // page is hidden, and it is taken again when the page shows.
+  let wakeLock = null, lastPlayed = -Infinity;
+  const awakeFor = 5 * 60 * 1000;
+  function keepAwake() {
+    lastPlayed = performance.now();
+    if (wakeLock || document.hidden || !navigator.wakeLock) return;
+    wakeLock = "asking";
+    navigator.wakeLock.request("screen").then((lock) => {
+      wakeLock = lock;
+      page.awake = true;
+      lock.addEventListener("release", () => { wakeLock = null; page.awake = false; });
+    }, () => { wakeLock = null; });
+  }
+  setInterval(() => {
+    if (wakeLock && wakeLock !== "asking" && performance.now() - lastPlayed > awakeFor)
+      wakeLock.release().catch(() => {});
+  }, 30000);
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden && performance.now() - lastPlayed < awakeFor) keepAwake();
+  });
 
   // ---- The game ----
   window.Module = {
