@@ -36,6 +36,11 @@ std::string executableFolder() {
     if (base == nullptr) return std::string();
     std::string folder = base;
     SDL_free(base);
+#ifdef _WIN32
+    // SDL gives "C:\...\"; the folders searched are built with '/', which
+    // Windows takes as well.
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+#endif
     return folder;
 }
 
@@ -83,9 +88,16 @@ std::vector<std::string> candidateFolders(const std::string& executableFolder,
             add(up + "data/");
             up += "../";
         }
+#ifndef _WIN32
         add(executableFolder + (executableFolder.back() == '/' ? "" : "/") +
             "../share/duskmarrow/data/");
+#endif
     }
+#ifdef _WIN32
+    // On Windows the data travels with the program; there are no shared folders.
+    (void)xdgDataDirs;
+    return folders;
+#else
     add(std::string(DUSKMARROW_INSTALLED_DATA) + "/");
     const std::string dirs = xdgDataDirs != nullptr && xdgDataDirs[0] != '\0'
                                  ? xdgDataDirs
@@ -103,6 +115,7 @@ std::vector<std::string> candidateFolders(const std::string& executableFolder,
         start = end + 1;
     }
     return folders;
+#endif
 }
 
 bool holdsGameData(const std::string& folder) {
@@ -127,8 +140,16 @@ void requireGameData() {
         "The game's data (pictures, maps and sounds) was not found. Folders tried:\n";
     char here[4096];
     const std::string workingFolder = getcwd(here, sizeof here) != nullptr ? here : ".";
-    for (const std::string& folder : root.tried)
-        message += "  " + (folder[0] == '/' ? folder : workingFolder + "/" + folder) + "\n";
+    for (const std::string& folder : root.tried) {
+        bool absolute = folder[0] == '/';
+#ifdef _WIN32
+        absolute = absolute || (folder.size() > 1 && folder[1] == ':');
+#endif
+        message += "  " + (absolute ? folder : workingFolder + "/" + folder) + "\n";
+    }
+#ifdef _WIN32
+    std::replace(message.begin(), message.end(), '/', '\\');
+#endif
     std::fprintf(stderr, "duskmarrow: %s", message.c_str());
     // Without a display the box cannot be shown; standard error has said it all.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Duskmarrow", message.c_str(), nullptr);

@@ -13,15 +13,43 @@
 #include <fstream>
 #include <iterator>
 
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 const char kReplaySuffix[] = ".dmreplay";
+
+#ifdef _WIN32
+// Windows takes both slashes in a path and writes the backslash.
+const char kSeparator = '\\';
+const char* const kSeparators = "/\\";
+// Files written as they are: no line ends turned into CR LF.
+const int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+
+// Windows keeps what programs write for the player in %APPDATA%
+// (C:\Users\NAME\AppData\Roaming): settings, replays and the game to
+// continue are all in its Duskmarrow folder.
+std::string appDataFolder() {
+    const char* appData = std::getenv("APPDATA");
+    if (appData == nullptr || appData[0] == '\0') return "";
+    return std::string(appData) + "\\Duskmarrow";
+}
+#else
+const char kSeparator = '/';
+const char* const kSeparators = "/";
+const int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+#ifndef _WIN32
 // $variable/duskmarrow when the variable holds an absolute path, otherwise
 // $HOME/fallback/duskmarrow; empty when neither says.
 std::string xdgFolder(const char* variable, const char* fallback) {
@@ -32,13 +60,31 @@ std::string xdgFolder(const char* variable, const char* fallback) {
         return std::string(home) + "/" + fallback + "/duskmarrow";
     return "";
 }
+#endif
 
 std::string inside(const std::string& folder, const char* name) {
-    return folder.empty() ? "" : folder + "/" + name;
+    return folder.empty() ? "" : folder + kSeparator + name;
 }
 
 } // namespace
 
+#ifdef _WIN32
+std::string PlayerFiles::configFolder() {
+    return appDataFolder();
+}
+
+std::string PlayerFiles::dataFolder() {
+    return appDataFolder();
+}
+
+std::string PlayerFiles::configFolderMissing() {
+    return "APPDATA is not set";
+}
+
+std::string PlayerFiles::dataFolderMissing() {
+    return "APPDATA is not set";
+}
+#else
 std::string PlayerFiles::configFolder() {
     return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
@@ -54,6 +100,7 @@ std::string PlayerFiles::configFolderMissing() {
 std::string PlayerFiles::dataFolderMissing() {
     return "neither XDG_DATA_HOME nor HOME is set";
 }
+#endif
 
 std::string PlayerFiles::settingsFile() {
     return inside(configFolder(), "settings.conf");
@@ -76,9 +123,16 @@ bool PlayerFiles::makeFolders(const std::string& path, std::string& error) {
         error = "no folder is known for it";
         return false;
     }
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find_first_of(kSeparators, 1);;
+         slash = path.find_first_of(kSeparators, slash + 1)) {
         const std::string part = path.substr(0, slash);
+#ifdef _WIN32
+        // A drive ("C:") or a network share's name cannot be made; only the
+        // folders below them count.
+        if (_mkdir(part.c_str()) != 0 && errno != EEXIST && slash == std::string::npos) {
+#else
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+#endif
             error = "cannot make " + part + ": " + std::strerror(errno);
             return false;
         }
@@ -94,13 +148,13 @@ bool PlayerFiles::makeFolders(const std::string& path, std::string& error) {
 
 bool PlayerFiles::writeWhole(const std::string& path, const std::string& contents,
                              std::string& error) {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kSeparators);
     if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash), error))
         return false;
     // Named for this process, so that two games writing at once do not write
     // into one temporary file.
     const std::string temporary = path + ".new-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(temporary.c_str(), kWriteFlags, 0644);
     if (fd < 0) {
         error = "cannot write " + temporary + ": " + std::strerror(errno);
         return false;
@@ -119,16 +173,31 @@ bool PlayerFiles::writeWhole(const std::string& path, const std::string& content
     }
     // On disk before it takes the old file's place, so that a crash leaves one
     // whole file or the other.
-    if (fsync(fd) != 0 || close(fd) != 0) {
+#ifdef _WIN32
+    const int flushed = _commit(fd);
+#else
+    const int flushed = fsync(fd);
+#endif
+    if (flushed != 0 || close(fd) != 0) {
         error = "cannot write " + temporary + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
+#ifdef _WIN32
+    // Windows' rename() does not replace a file that is there.
+    if (!MoveFileExA(temporary.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = "cannot replace " + path + ": Windows error " + std::to_string(GetLastError());
+        unlink(temporary.c_str());
+        return false;
+    }
+#else
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
+#endif
     return true;
 }
 
@@ -153,7 +222,7 @@ std::vector<std::string> PlayerFiles::replayFiles() {
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name[0] != '.' && endsWith(name, kReplaySuffix))
-                names.push_back(folder + "/" + name);
+                names.push_back(folder + kSeparator + name);
         }
         closedir(dir);
     }

@@ -3,7 +3,8 @@
 // the data folder. On the desktop these are $XDG_CONFIG_HOME/duskmarrow (by
 // default ~/.config/duskmarrow) and $XDG_DATA_HOME/duskmarrow (by default
 // ~/.local/share/duskmarrow); in the browser the same paths under the page's
-// home, kept in the browser's storage by the page.
+// home, kept in the browser's storage by the page. On Windows both are
+// %APPDATA%\Duskmarrow.
 //
 // Every file is written whole to a temporary file beside it, flushed to disk,
 // then renamed over the old one, so that a crash or a full disk leaves one

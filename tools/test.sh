@@ -2,8 +2,9 @@
 # Installs what is missing, then builds every test, the programs they run and
 # the fuzz targets in one tree, build/sanitize (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer on everything; see tools/configure-tests.sh), runs
-# the fuzz targets for a few seconds each, and runs every test with CTest (any
-# sanitizer report fails the run). Each phase says how long it took.
+# the fuzz targets for a few seconds each, the browser build's and the Windows
+# build's tests, and every test with CTest (any sanitizer report fails the
+# run). Each phase says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -47,6 +48,13 @@ web_status=0
 bash tools/web/test.sh || web_status=$?
 phase "web"
 
+# The Windows build: cross-compiled with mingw-w64 into its zip, then run
+# under Wine, the game on a virtual display (tests/windows). A failure here is
+# reported at the end too.
+windows_status=0
+bash tools/windows/test.sh || windows_status=$?
+phase "windows"
+
 # Last, so that the run ends with the test summary (CTest gives its own time).
 # The tests' environment (no display, dummy sound driver, sanitizer options)
 # comes with each test.
@@ -56,4 +64,7 @@ wait "$package_pid" || echo "test.sh: making the Debian package failed (build/ma
 if [ "$web_status" -ne 0 ]; then
   echo "test.sh: the browser build's tests failed (see the web phase above)"
 fi
-[ "$web_status" -eq 0 ] && [ "$ctest_status" -eq 0 ]
+if [ "$windows_status" -ne 0 ]; then
+  echo "test.sh: the Windows build's tests failed (see the windows phase above)"
+fi
+[ "$web_status" -eq 0 ] && [ "$windows_status" -eq 0 ] && [ "$ctest_status" -eq 0 ]

@@ -4,7 +4,9 @@
 // and the wait for events while paused.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ void fail(const char* what) {
 extern "C" void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceSoundLibrary() {
+#ifndef _WIN32
     void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
     if (library == nullptr) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -47,6 +50,7 @@ void silenceSoundLibrary() {
     auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
     if (setHandler != nullptr) setHandler(quietSoundLibrary);
     dlclose(library);
+#endif
 }
 
 void openWindow() {
@@ -57,7 +61,9 @@ void openWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Try only the displays this session has: X11 when DISPLAY is set, Wayland
     // when WAYLAND_DISPLAY is, otherwise the console's own. Drivers for a display
-    // that is not there print complaints of their own.
+    // that is not there print complaints of their own. Windows has one display
+    // driver, which SDL takes by itself.
+#ifndef _WIN32
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         std::string drivers;
         if (SDL_getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
@@ -65,6 +71,7 @@ void openWindow() {
         drivers += "kmsdrm";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail("no display found; is DISPLAY or WAYLAND_DISPLAY set?");
     }
