@@ -125,7 +125,9 @@ int loadSheet(const char* path, int* width, int* height) {
         datapath::reportMissing(sheet->hostPath);
         return -1;
     }
-    if (platform::state().renderer == nullptr) return -1;
+    // Drawing switched off for now still keeps the picture for later.
+    if (platform::state().renderer == nullptr && platform::state().parkedRenderer == nullptr)
+        return -1;
     drawing.sheets.push_back(std::move(sheet));
     *width = pixels.w;
     *height = pixels.h;

@@ -51,6 +51,8 @@ void ReplayDeck::reset(bool keep) {
         fresh.backToTitle_ = backToTitle_;
         fresh.next_ = next_;
         fresh.nextStart_ = nextStart_;
+        fresh.learning_ = learning_;
+        fresh.seekTarget_ = seekTarget_;
     }
     fresh.pace_ = pace_;
     const bool record = record_;
@@ -118,6 +120,9 @@ void ReplayDeck::frameShown() {
         if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
+        // The frame a seek goes to is drawn; the seek ends once it is run.
+        if (seekTarget_ != 0 && step_ + 1 == seekTarget_) platform::setDrawing(true);
+        if (seekTarget_ != 0 && step_ >= seekTarget_) seekDone();
         testseam::frameShown(true, step_);
         return;
     }
@@ -420,7 +425,10 @@ void ReplayDeck::startPlaying() {
     endingAllowed_ = false;
     mode_ = PLAYING;
     startRun(replay_.startScene);
-    if (seeking()) platform::setDrawing(false);
+    if (seeking()) {
+        platform::setDrawing(false);
+        setSoundPaused(true);
+    }
 }
 
 void ReplayDeck::stopPlaying() {
@@ -507,9 +515,8 @@ bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
     if (!play(replay, true, error)) return false;
     learned_.clear();
     learning_ = true;
+    // Unseen from its first frame (drawing and sound stop as it starts).
     seekTarget_ = replay.frames() + 1;
-    platform::setDrawing(false);
-    setSoundPaused(true);
     return true;
 }
 

@@ -451,10 +451,11 @@ void MenuHost::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
                          rowTop, false, x + w - second - px(12));
         }
     }
-    const std::string hint =
-        menu_.message().empty()
-            ? (menu_.waitingForControl() ? "" : "Arrows move, Z chooses, X goes back")
-            : menu_.message();
+    const std::string hint = menu_.message().empty() ? (menu_.waitingForControl() ? ""
+                                                        : platform::sdlState().lastInputTouch
+                                                            ? "Tap a line to choose it"
+                                                            : "Arrows move, Z chooses, X goes back")
+                                                     : menu_.message();
     drawLine(renderer, hint, px(kMessageSize), menu_.message().empty() ? kMuted : kAmber, x,
              y + px(kRowsTop + rows * kRow + 12), true, w);
 }

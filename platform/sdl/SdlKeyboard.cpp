@@ -23,13 +23,28 @@ void dropLatchedKeys() {
 }
 
 void touchAction(int action, bool down) {
+    // Kept for the loop's next look at its events: the page calls in between
+    // frames, while the loop waits, when nothing may be acted on yet.
+    if (!state().started || action < 0 || action > kTouchMenu) return;
+    sdlState().touches.push_back({action, down});
+}
+
+void takeTouches() {
     SdlState& s = sdlState();
-    if (!state().started) return;
+    std::vector<std::pair<int, bool>> touches;
+    touches.swap(s.touches);
+    for (const auto& [action, down] : touches) {
+        s.lastInputTouch = true;
+        takeTouch(action, down);
+    }
+}
+
+void takeTouch(int action, bool down) {
+    SdlState& s = sdlState();
     if (action == kTouchMenu) {
         if (down) s.menu.takesKey(SDL_SCANCODE_ESCAPE);
         return;
     }
-    if (action < 0 || action >= KeyBindings::kActions) return;
     if (!down) {
         s.touchHeld[action] = false;
         s.touchSwallowed[action] = false;

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/FramePacer.h"
 #include "platform/KeyBindings.h"
@@ -35,6 +37,13 @@ struct SdlState {
     bool touchHeld[KeyBindings::kActions] = {};
     bool touchLatched[KeyBindings::kActions] = {};
     bool touchSwallowed[KeyBindings::kActions] = {};
+    // Touches not yet taken by the loop: action and down.
+    std::vector<std::pair<int, bool>> touches;
+    // The player's last input was a touch or a tap (the menu then speaks of
+    // taps), not a key or a pad.
+    bool lastInputTouch = false;
+    // Whether a game was being played when the loop last looked.
+    bool gamePlaying = false;
     // When each frame is shown (see FramePacer.h); made when the window opens.
     std::unique_ptr<FramePacer> pacer;
     // The back buffer blown up by a whole factor, for scales that are not
@@ -62,6 +71,10 @@ void dropLatchedKeys();
 // the arrows, Z, X and Down do.
 constexpr int kTouchMenu = KeyBindings::kActions;
 void touchAction(int action, bool down);
+// The touches kept since the loop last looked, taken in order (each as a
+// key of the same action would be).
+void takeTouches();
+void takeTouch(int action, bool down);
 
 // The game's pace in percent (WindowLoop.cpp): the updates a second, the
 // clock the game reads, and the pace the replay notes.

@@ -254,6 +254,8 @@ void frameServices() {}
 
 void settingsApplied(const Settings&) {}
 
+void gamePlaying(bool) {}
+
 uint32_t seed() {
     return static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
                                  static_cast<uint64_t>(time(nullptr)));

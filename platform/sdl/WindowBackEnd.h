@@ -30,6 +30,8 @@ void frameServices();
 // The player's settings were applied: what the back end shows of them itself
 // (the page's touch controls' size).
 void settingsApplied(const Settings& settings);
+// A game started (true) or ended: recorded or watched.
+void gamePlaying(bool playing);
 // A seed that differs every run.
 uint32_t seed();
 // The game has ended, and the window is about to close: what the back end

@@ -146,6 +146,7 @@ void handleEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         // A click, or a tap on a touch screen, on a line of the menu.
+        sdl.lastInputTouch = event.button.which == SDL_TOUCH_MOUSEID;
         if (event.button.button == SDL_BUTTON_LEFT && sdl.window != nullptr) {
             int w = 0, h = 0, pw = 0, ph = 0;
             SDL_GetWindowSize(sdl.window, &w, &h);
@@ -156,6 +157,7 @@ void handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         // A key held down moves through the menu; the game sees only presses.
+        sdl.lastInputTouch = false;
         if (event.key.repeat) {
             sdl.menu.takesRepeat(event.key.keysym.scancode);
             break;
@@ -175,6 +177,14 @@ void pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    platform::takeTouches();
+    // The back end hears when a game starts and ends (the page keeps the
+    // screen awake while one is played).
+    const bool playing = ReplayDeck::instance().inGame();
+    if (playing != sdlState().gamePlaying) {
+        sdlState().gamePlaying = playing;
+        window::gamePlaying(playing);
+    }
 }
 
 // Forgets every tap not yet read, from the keyboard and the pads alike.
@@ -301,6 +311,9 @@ void platformEnd() {
     std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
     std::fill(std::begin(sdl.touchHeld), std::end(sdl.touchHeld), false);
     std::fill(std::begin(sdl.touchSwallowed), std::end(sdl.touchSwallowed), false);
+    sdl.touches.clear();
+    if (sdl.gamePlaying) window::gamePlaying(false);
+    sdl.gamePlaying = false;
     if (s.titleAsked) {
         // Back to the title: the window, its renderer and the pads stay for
         // the fresh game.

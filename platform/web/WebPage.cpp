@@ -47,6 +47,10 @@ EM_JS(void, pageSetTouchSize, (const char* size), {
     if (Module.page && Module.page.setTouchSize) Module.page.setTouchSize(UTF8ToString(size));
 });
 
+EM_JS(void, pagePlaying, (int playing), {
+    if (Module.page && Module.page.playing) Module.page.playing(!!playing);
+});
+
 EM_JS(void, pageEnded, (), {
     if (Module.page) Module.page.ended();
 });
@@ -83,6 +87,10 @@ void showProblem(const char* what) {
 
 void ended() {
     pageEnded();
+}
+
+void gamePlaying(bool playing) {
+    pagePlaying(playing ? 1 : 0);
 }
 
 void setTouchSize(const char* size) {

@@ -20,6 +20,8 @@ bool hasFocus();
 void showProblem(const char* what);
 // The game has ended (quit from the menu): the page says so.
 void ended();
+// A game started or ended (the page keeps the screen awake while one plays).
+void gamePlaying(bool playing);
 // The size of the touch controls the player chose: "small", "medium", "large".
 void setTouchSize(const char* size);
 

@@ -123,6 +123,10 @@ void settingsApplied(const Settings& settings) {
     webpage::setTouchSize(Settings::touchSizeName(settings.touchSize));
 }
 
+void gamePlaying(bool playing) {
+    webpage::gamePlaying(playing);
+}
+
 uint32_t seed() {
     return static_cast<uint32_t>(emscripten_get_now() * 1000.0) ^
            static_cast<uint32_t>(std::time(nullptr));

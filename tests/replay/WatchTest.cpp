@@ -80,6 +80,7 @@ TEST_F(Watch, SeeksBackAndOnArriveAtTheSameGameUnseen) {
     int seeks = 0;
     int compared = 0;
     int drawnWhileSeeking = 0;
+    int unseenAfterSeeking = 0;
     play([&](uint64_t frame) {
         if (deck.seeking() && headless::drawingNow()) ++drawnWhileSeeking;
         if (seeks == 0 && frame == 1200) {
@@ -93,6 +94,7 @@ TEST_F(Watch, SeeksBackAndOnArriveAtTheSameGameUnseen) {
             ++seeks;
         }
         if (deck.seeking()) return;
+        if (!headless::drawingNow()) ++unseenAfterSeeking;
         ++compared;
         EXPECT_EQ(wandererPlace(), reference[frame])
             << "at frame " << frame << " after " << seeks << " seeks";
@@ -100,6 +102,7 @@ TEST_F(Watch, SeeksBackAndOnArriveAtTheSameGameUnseen) {
     EXPECT_EQ(seeks, 3);
     EXPECT_GT(compared, 1400);
     EXPECT_EQ(drawnWhileSeeking, 0) << "frames run unseen were drawn";
+    EXPECT_EQ(unseenAfterSeeking, 0) << "frames after a seek were not drawn";
     EXPECT_TRUE(headless::drawingNow()) << "drawing is back after the seeks";
 }
 

@@ -312,10 +312,7 @@ test("a line of the menu tapped is chosen: the controls' size from the options",
   });
 });
 
-test("the menu opened and closed with the controls lets the game go on", {
-  todo: "a touch that closes the menu, handled while the game's loop waits for a frame, " +
-        "stops the game (memory access out of bounds)",
-}, async () => {
+test("the menu opened and closed with the controls lets the game go on", async () => {
   await withGame(onDevice("Pixel 5 landscape"), async ({ page, record }) => {
     await waitForTitle(page, 60);
     const title = await canvasShot(page, "touch-pause-title");

@@ -224,7 +224,66 @@
     loading.style.display = "none";
     gameRunning = true;
     canvas.focus();
+    openLink();
   };
+
+  // ---- A run sent as a link: index.html#replay= and the replay in base64url ----
+  // The game runs the replay through unseen, which proves its run, then plays
+  // it; the proved time and splits are written on the page as text.
+  function openLink() {
+    const m = /^#replay=([A-Za-z0-9_-]*)$/.exec(location.hash);
+    if (!m && !location.hash.startsWith("#replay=")) return;
+    if (!m) {
+      say("This link's replay cannot be played: the link holds a character a replay link never has.");
+      return;
+    }
+    // The game's loop may be waiting for a frame: what it answers may come
+    // as a promise.
+    page.linkOpenedAt = performance.now();
+    Promise.resolve(Module.ccall("duskmarrow_open_link", "number", ["string"], [m[1]]))
+      .then((opened) => {
+        if (opened !== 1) return;
+        const poll = setInterval(() => {
+          const json = Module.UTF8ToString(Module._duskmarrow_proved_run());
+          if (!json) return;
+          clearInterval(poll);
+          showRun(JSON.parse(json));
+        }, 100);
+      });
+  }
+  function showRun(run) {
+    page.provedRun = run;
+    page.provedAt = performance.now();
+    const box = document.getElementById("run");
+    const pace = run.speed < 100 ? `, at ${run.speed} % speed` : "";
+    const kind = run.practice ? "a practice game" : run.finished ? "a finished run" : "a game that did not finish";
+    box.querySelector("summary").textContent = `Proved: ${run.time} (${kind}${pace})`;
+    const list = box.querySelector("ol");
+    list.textContent = "";
+    for (const split of run.splits) {
+      const item = document.createElement("li");
+      item.textContent = (split.segment === "ending" ? "The finish" : "Into " + split.segment) +
+                         " at " + split.time;
+      list.appendChild(item);
+    }
+    box.hidden = false;
+  }
+  // The link of a kept replay.
+  function linkOf(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    const encoded = btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+    return location.origin + location.pathname + "#replay=" + encoded;
+  }
+  page.linkOf = (path) => linkOf(Module.FS.readFile(path));
+  function copyLink(replay) {
+    const link = linkOf(Module.FS.readFile(replay.path));
+    page.copiedLink = link;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    copied.then(() => say("The link to this replay is copied."),
+                () => say("The browser would not copy the link."));
+  }
 
   // ---- The player's files, kept in the browser's storage ----
   // Kept shortly after every write, and at once when the page is hidden or
@@ -369,7 +428,9 @@
       const text = document.createElement("span");
       text.textContent = what;
       item.append(text, button("Play", "Play the replay of " + what, () => play(replay.path)),
-                  button("Download", "Download the replay of " + what, () => download(replay)));
+                  button("Download", "Download the replay of " + what, () => download(replay)),
+                  button("Copy link", "Copy a link to the replay of " + what,
+                         () => copyLink(replay)));
       list.appendChild(item);
     }
     if (replays.length === 0) {
@@ -546,10 +607,15 @@
     showTouch(true);
 
   // ---- The screen stays awake while the game is played ----
-  // Held from the player's last key or touch for five minutes, where the
-  // browser has a Screen Wake Lock; the browser lets go of it itself when the
-  // page is hidden, and it is taken again when the page shows.
-  let wakeLock = null, lastPlayed = -Infinity;
+  // Held while a game is played, and for five minutes after the player's last
+  // key or touch, where the browser has a Screen Wake Lock; the browser lets go
+  // of it itself when the page is hidden, and it is taken again when it shows.
+  let wakeLock = null, lastPlayed = -Infinity, gamePlaying = false;
+  // The game says when a game starts and ends: held all the while.
+  page.playing = function (on) {
+    gamePlaying = on;
+    if (on) keepAwake();
+  };
   const awakeFor = 5 * 60 * 1000;
   function keepAwake() {
     lastPlayed = performance.now();
@@ -562,6 +628,7 @@
     }, () => { wakeLock = null; });
   }
   setInterval(() => {
+    if (gamePlaying) lastPlayed = performance.now();
     if (wakeLock && wakeLock !== "asking" && performance.now() - lastPlayed > awakeFor)
       wakeLock.release().catch(() => {});
   }, 30000);
