@@ -320,7 +320,7 @@ void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
         if (run.finished || run.frames - last.frames < 180) {
             // Ahead of the best (green) or behind it (red), in seconds.
             std::string line = last.segment + "  " + ReplayDeck::formatTime(last.frames);
-            SDL_Color colour = kAmber;
+            SDL_Color colour = kGlow;
             uint64_t best = 0;
             if (bests_.split(last.segment, best) && last.frames != best) {
                 const bool ahead = last.frames < best;
@@ -359,7 +359,8 @@ void MenuHost::drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area) {
     const int x = area.x + px(8), height = std::max(2, px(4));
     const int y = area.y + area.h - px(8) - height;
     fill(renderer, kDim, x, y, area.w - px(16), height);
-    fill(renderer, kAmber, x, y, along(deck.frame()), height);
+    // In the glow of the doors' arches: amber is the menu's own.
+    fill(renderer, kGlow, x, y, along(deck.frame()), height);
     for (const ReplayDeck::Split& split : deck.run().splits)
         fill(renderer, kBone, x + along(split.frames), y - px(2), std::max(1, px(1)),
              height + px(4));
