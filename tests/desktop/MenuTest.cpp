@@ -311,7 +311,18 @@ TEST_F(PlayerMenu, SettingsChosenInTheMenuTakeEffectAndAreKept) {
     // Started again: fullscreen, sharp, and Z no longer starts the game.
     alarm(desktop::stuckSeconds);
     start("second.raw");
-    shot = title("menu-again-title", 1600);
+    // The title once steady in its sharp fullscreen layout: a grab taken
+    // while the screen still shows what was there before the switch is not
+    // the title, and would differ from every later grab.
+    {
+        desktop::Picture last;
+        shot = grabUntil("menu-again-title", [&](const desktop::Picture& s) {
+            const bool same = s.width == 1600 && s.pixels == last.pixels &&
+                              s.at(s.width / 2, s.height / 4) != 0 && unlikeSharp(s, 2).empty();
+            last = s;
+            return same;
+        });
+    }
     EXPECT_EQ(shot.width, 1600) << "not fullscreen";
     EXPECT_EQ(unlikeSharp(shot, 2), "");
     keys("z");
