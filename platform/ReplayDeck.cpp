@@ -192,10 +192,7 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
             learning_ = false;
             seekDone();
             restarting_ = true;
-            mode_ = PENDING;
-            next_ = 2;
-            nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
-            leave_ = true;
+            playFromStart();
             return;
         }
         if (!isStage(scene)) {
@@ -426,8 +423,7 @@ void ReplayDeck::startPlaying() {
     mode_ = PLAYING;
     startRun(replay_.startScene);
     if (seeking()) {
-        platform::setDrawing(false);
-        setSoundPaused(true);
+        goUnseen();
     }
 }
 
@@ -451,22 +447,31 @@ void ReplayDeck::seek(uint64_t frame) {
     seekTarget_ = frame;
     if (frame > step_) {
         if (seeking()) {
-            platform::setDrawing(false);
-            setSoundPaused(true);
+            goUnseen();
         }
         return;
     }
     // Back: the replay again from its start, unseen up to the frame; the
     // scene running now is asked to end.
     restarting_ = true;
+    playFromStart();
+    if (seeking()) {
+        goUnseen();
+    }
+}
+
+void ReplayDeck::playFromStart() {
+    // The scene running now is asked to end; the scene loop then starts the
+    // replay again.
     mode_ = PENDING;
     next_ = 2;
     nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
     leave_ = true;
-    if (seeking()) {
-        platform::setDrawing(false);
-        setSoundPaused(true);
-    }
+}
+
+void ReplayDeck::goUnseen() {
+    platform::setDrawing(false);
+    setSoundPaused(true);
 }
 
 void ReplayDeck::seekNextSplit() {
@@ -543,14 +548,10 @@ void ReplayDeck::startVerifying() {
     candidateRun_ = times_;
     lastVerified_ = false;
     verifying_ = true;
-    mode_ = PENDING;
     backToTitle_ = false;
-    next_ = 2;
-    nextStart_ = {replay_.startScene, replay_.startLives, replay_.startLife};
-    leave_ = true;
+    playFromStart();
     seekTarget_ = replay_.frames() + 1;
-    platform::setDrawing(false);
-    setSoundPaused(true);
+    goUnseen();
 }
 
 void ReplayDeck::verified() {

@@ -225,6 +225,10 @@ class ReplayDeck {
     bool toNextSplit_ = false;
     bool restarting_ = false;
     void seekDone();
+    // The replay played again from its start once the scene loop is free;
+    // frames run from now on neither drawn nor heard.
+    void playFromStart();
+    void goUnseen();
     // A finished run being verified: its replay played again unseen; what it
     // must come to; what to show once it is done.
     bool verifying_ = false;
