@@ -90,7 +90,8 @@ std::vector<std::string> FontFinder::search() {
 
 std::string FontFinder::whereLooked() {
 #if defined(_WIN32)
-    return "DejaVu Sans in " + fontsFolder();
+    const std::string folder = fontsFolder();
+    return "DejaVu Sans in " + folder.substr(0, folder.size() - 1);
 #elif defined(__EMSCRIPTEN__)
     return std::string("DejaVu Sans in the page's files at ") + kPageFiles[0];
 #else
