@@ -141,10 +141,11 @@ void ReplayDeck::notePace(int percent) {
     if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
 }
 
-void ReplayDeck::startRun(int scene) {
+void ReplayDeck::startRun(int scene, int lives, int life) {
     times_ = Run();
     const auto& scenes = platform::state().game.segmentScenes;
-    times_.fromStart = !scenes.empty() && scenes.front().first == scene;
+    times_.fromStart = !scenes.empty() && scenes.front().first == scene && lives == kStartLives &&
+                       life == kStartLife;
     times_.speed = replay_.speed;
     times_.practice = replay_.practice;
 }
@@ -270,7 +271,8 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
         kept.path = *file;
         std::string bytes;
         ReplayFile replay;
-        if (!PlayerFiles::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+        if (!ReplayFile::readFile(*file, bytes, kept.reason) ||
+            !replay.decode(bytes, kept.reason)) {
             if (kept.reason.empty()) kept.reason = "cannot be read";
             // The name still tells when.
             const std::string name = file->substr(file->rfind('/') + 1);
@@ -304,10 +306,7 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
 bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
-    if (!PlayerFiles::readWhole(path, bytes)) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (!ReplayFile::readFile(path, bytes, error)) return false;
     return replay.decode(bytes, error) && play(replay, true, error);
 }
 
@@ -391,7 +390,7 @@ void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_.startClock = lastReading_ = static_cast<uint32_t>(nowMilliseconds());
     replay_.startKeys = lastKeys_;
     mode_ = RECORDING;
-    startRun(scene);
+    startRun(scene, lives, life);
 }
 
 void ReplayDeck::stopRecording(int reached, bool gameOver) {
@@ -421,7 +420,9 @@ void ReplayDeck::startPlaying() {
     step_ = 0;
     endingAllowed_ = false;
     mode_ = PLAYING;
-    startRun(replay_.startScene);
+    startRun(replay_.startScene, replay_.startLives, replay_.startLife);
+    bool newGame = false;
+    times_.valid = claimsHold(replay_, newGame, times_.reason);
     if (seeking()) {
         goUnseen();
     }
@@ -525,19 +526,45 @@ bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
     return true;
 }
 
+bool ReplayDeck::claimsHold(const ReplayFile& replay, bool& newGame, std::string& reason) {
+    const auto& scenes = platform::state().game.segmentScenes;
+    newGame = !scenes.empty() && scenes.front().first == replay.startScene &&
+              replay.startLives == kStartLives && replay.startLife == kStartLife;
+    if (!newGame && (replay.startLives < 0 || replay.startLives > kStartLives ||
+                     replay.startLife < 1 || replay.startLife > kStartLife)) {
+        reason = "it starts with " + std::to_string(replay.startLives) + " lives and " +
+                 std::to_string(replay.startLife) +
+                 " life points, which no game of a player ever has (at most " +
+                 std::to_string(kStartLives) + " and " + std::to_string(kStartLife) + ")";
+        return false;
+    }
+    if (replay.speed % 10 != 0 || replay.speed < ReplayFile::kSlowestSpeed || replay.speed > 100) {
+        reason = "its pace of " + std::to_string(replay.speed) + " % is not one the game offers";
+        return false;
+    }
+    return replay.clockKeepsPace(reason);
+}
+
 std::string ReplayDeck::runJson(const Run& run) {
-    const bool finished = run.finished && run.fromStart;
-    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
-                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
-                       formatTime(run.frames) + "\", \"splits\": [";
+    // The reason is the game's own words; quotes and backslashes escaped all the same.
+    std::string reason;
+    for (char c : run.reason) {
+        if (c == '"' || c == '\\') reason += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) reason += c;
+    }
+    std::string json = std::string("{\"valid\": ") + (run.valid ? "true" : "false");
+    if (!run.valid) json += ", \"reason\": \"" + reason + "\"";
+    json += std::string(", \"proved\": {\"finished\": ") + (finishedRun(run) ? "true" : "false") +
+            ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
+            formatTime(run.frames) + "\", \"splits\": [";
     for (size_t i = 0; i < run.splits.size(); ++i) {
         const Split& split = run.splits[i];
         json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
                 "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
                 formatTime(split.frames) + "\"}";
     }
-    json += "], \"speed\": " + std::to_string(run.speed) +
-            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
+    json += "]}, \"stated\": {\"speed\": " + std::to_string(run.speed) +
+            ", \"practice\": " + (run.practice ? "true" : "false") + "}}\n";
     return json;
 }
 
@@ -558,7 +585,7 @@ void ReplayDeck::verified() {
     const Run played = times_;
     verifying_ = false;
     stopPlaying();
-    bool same = played.finished && played.frames == candidateRun_.frames &&
+    bool same = finishedRun(played) && played.frames == candidateRun_.frames &&
                 played.splits.size() == candidateRun_.splits.size();
     for (size_t i = 0; same && i < played.splits.size(); ++i)
         same = played.splits[i].segment == candidateRun_.splits[i].segment &&

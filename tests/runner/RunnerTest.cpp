@@ -345,12 +345,13 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     EXPECT_EQ(lines(result.out).size(), 1u);
     Json verified;
     ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
-    EXPECT_TRUE(verified["finished"].boolean);
-    EXPECT_EQ(verified["speed"].number, 100);
-    EXPECT_FALSE(verified["practice"].boolean);
+    EXPECT_TRUE(verified["valid"].boolean);
+    EXPECT_TRUE(verified["proved"]["finished"].boolean);
+    EXPECT_EQ(verified["stated"]["speed"].number, 100);
+    EXPECT_FALSE(verified["stated"]["practice"].boolean);
     const std::vector<std::string> order = {"1a", "1b", "1c", "2a", "2b", "2c",    "3a",
                                             "3b", "3c", "3d", "4a", "4b", "ending"};
-    const Json& splits = verified["splits"];
+    const Json& splits = verified["proved"]["splits"];
     ASSERT_EQ(splits.items.size(), order.size());
     double before = -1;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -359,8 +360,8 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
         before = splits.items[i]["frames"].number;
     }
     EXPECT_EQ(splits.items[0]["frames"].number, 0) << "the run starts at 1a's first frame";
-    EXPECT_EQ(splits.items.back()["frames"].number, verified["frames"].number);
-    EXPECT_EQ(splits.items.back()["time"].text, verified["time"].text);
+    EXPECT_EQ(splits.items.back()["frames"].number, verified["proved"]["frames"].number);
+    EXPECT_EQ(splits.items.back()["time"].text, verified["proved"]["time"].text);
 
     // The same game cut short in 2a is verified as not finished.
     ASSERT_EQ(run("--route tests/route --frames 3100 --record '" + dir + "/short.dmreplay'").status,
@@ -368,8 +369,9 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     result = run("--verify '" + dir + "/short.dmreplay'");
     EXPECT_EQ(result.status, 1) << result.err;
     ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
-    EXPECT_FALSE(verified["finished"].boolean);
-    EXPECT_EQ(verified["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
+    EXPECT_TRUE(verified["valid"].boolean);
+    EXPECT_FALSE(verified["proved"]["finished"].boolean);
+    EXPECT_EQ(verified["proved"]["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
 }
 
 // A finished run kept as the window keeps it is verified from its replay and
@@ -390,8 +392,9 @@ TEST_F(Runner, AFinishedRunKeptIsVerifiedAndBecomesTheBest) {
     ASSERT_EQ(verified.status, 0) << verified.err;
     Json run;
     ASSERT_TRUE(parseJson(verified.out, run)) << verified.out;
-    EXPECT_NE(bests.find("\nrun " + run["frames"].text + "\n"), std::string::npos) << bests;
-    for (const Json& split : run["splits"].items)
+    EXPECT_NE(bests.find("\nrun " + run["proved"]["frames"].text + "\n"), std::string::npos)
+        << bests;
+    for (const Json& split : run["proved"]["splits"].items)
         EXPECT_NE(bests.find("split " + split["segment"].text + " " + split["frames"].text + "\n"),
                   std::string::npos)
             << split["segment"].text << " in\n"
