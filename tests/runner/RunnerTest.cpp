@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Json.h"
+#include "platform/ReplayFile.h"
 #include "support/Files.h"
 
 namespace {
@@ -432,4 +434,89 @@ TEST_F(Runner, ARefusedReplayIsNamedWithItsReason) {
             EXPECT_EQ(result.out, "") << "nothing on standard output";
         }
     }
+}
+
+// A replay rewritten as anyone can rewrite one (its checksum computed afresh)
+// is proved for what playing it again shows, never for what its header
+// claims: a start no player's game has, a pace the game does not offer, or a
+// clock slower than its frames (which slows every enemy that times its moves
+// by the clock) is not a run, with its reason; what the file only states
+// (its pace, a practice game) stays apart from what is proved; and a file
+// past the caps is refused before any work.
+TEST_F(Runner, ARewrittenReplayProvesOnlyWhatItsPlayShows) {
+    ASSERT_EQ(run("--route tests/route --record '" + dir + "/route.dmreplay'").status, 0);
+    ReplayFile route;
+    std::string error;
+    ASSERT_TRUE(route.decode(readFile(dir + "/route.dmreplay"), error)) << error;
+    const size_t frames = route.clockSteps.size();
+    ASSERT_GT(frames, 12000u);
+    const struct {
+        const char* name;
+        std::function<void(ReplayFile&)> rewrite;
+        int status;         // 2: refused, with the reason on standard error
+        const char* reason; // "" for a valid run
+        bool finished;
+    } cases[] = {
+        {"as recorded", [](ReplayFile&) {}, 0, "", true},
+        {"a million lives and life", [](ReplayFile& r) { r.startLives = r.startLife = 1000000; }, 1,
+         "1000000 lives", false},
+        {"four lives", [](ReplayFile& r) { r.startLives = 4; }, 1, "4 lives", false},
+        {"no life at the start", [](ReplayFile& r) { r.startLife = 0; }, 1, "0 life", false},
+        {"a continued game's start", [](ReplayFile& r) { r.startLives = 2; }, 1, "", false},
+        {"every clock step halved",
+         [](ReplayFile& r) {
+             for (uint32_t& step : r.clockSteps)
+                 step /= 2;
+         },
+         1, "clock runs slower than its frames", false},
+        {"the last boss slowed, the time paid back at the end",
+         [frames](ReplayFile& r) {
+             for (size_t k = frames - 1800; k < frames - 600; ++k)
+                 r.clockSteps[k] = 10;
+             r.clockSteps.back() += 10000;
+         },
+         1, "clock runs slower than its frames", false},
+        {"a pace the game does not offer", [](ReplayFile& r) { r.speed = 55; }, 1, "pace of 55 %",
+         false},
+        {"played at half pace", [](ReplayFile& r) { r.speed = 50; }, 0, "", true},
+        {"taken over from a replay", [](ReplayFile& r) { r.practice = true; }, 0, "", true},
+        {"two to the fortieth numbers drawn", [](ReplayFile& r) { r.randomDraws = 1ull << 40; }, 2,
+         "random numbers drawn", false},
+        {"numbers drawn just past the cap",
+         [](ReplayFile& r) { r.randomDraws = ReplayFile::kMostDraws + 1; }, 2,
+         "random numbers drawn", false},
+        {"more than a day of frames",
+         [](ReplayFile& r) { r.clockSteps.resize(ReplayFile::kMostFrames + 1, 17); }, 2,
+         "bad count of frames", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayFile rewritten = route;
+        c.rewrite(rewritten);
+        writeFile(dir + "/rewritten.dmreplay", rewritten.encode());
+        const Result result = run("--verify '" + dir + "/rewritten.dmreplay'");
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        if (c.status == 2) {
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+            continue;
+        }
+        Json proof;
+        ASSERT_TRUE(parseJson(result.out, proof)) << result.out;
+        const bool valid = *c.reason == '\0';
+        EXPECT_EQ(proof["valid"].boolean, valid) << result.out;
+        if (!valid) EXPECT_NE(proof["reason"].text.find(c.reason), std::string::npos) << result.out;
+        EXPECT_EQ(proof["proved"]["finished"].boolean, c.finished) << result.out;
+        EXPECT_EQ(proof["stated"]["speed"].number, rewritten.speed);
+        EXPECT_EQ(proof["stated"]["practice"].boolean, rewritten.practice);
+    }
+
+    // A file larger than any replay is refused by its size, before it is read.
+    const std::string large = dir + "/large.dmreplay";
+    writeFile(large, route.encode());
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(ReplayFile::kLargestFile + 1)), 0);
+    const Result result = run("--verify '" + large + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("larger than any replay"), std::string::npos) << result.err;
 }
