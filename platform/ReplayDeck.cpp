@@ -138,7 +138,9 @@ void ReplayDeck::frameShown() {
 
 void ReplayDeck::notePace(int percent) {
     pace_ = percent;
-    if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
+    // The run remembers the slowest pace too: a run slowed at any moment is
+    // never a best, and the timer says so.
+    if (mode_ == RECORDING) times_.speed = replay_.speed = std::min(replay_.speed, percent);
 }
 
 void ReplayDeck::startRun(int scene, int lives, int life) {

@@ -2,6 +2,7 @@
 // and state files it writes. Runs the built duskmarrow-headless beside this test.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -403,6 +404,33 @@ TEST_F(Runner, AFinishedRunKeptIsVerifiedAndBecomesTheBest) {
             << bests;
     // The replays' rotation holds the game itself, not the best's copy.
     EXPECT_EQ(lines(readFile(dir + "/duskmarrow/bests.txt")).size(), 2u + 1u + 13u);
+}
+
+// A run slowed for a moment midway is never a best, even once back at full
+// pace: the run remembers its slowest pace as its replay does, and the replay
+// kept says so.
+TEST_F(Runner, ARunSlowedMidwayIsNeverABest) {
+    writeFile(dir + "/slowed.txt", "3000 pace 50\n3060 pace 100\n");
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    const Result result = run("--route tests/route --keep --script '" + dir + "/slowed.txt'");
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    struct stat info;
+    EXPECT_NE(stat((dir + "/duskmarrow/bests.txt").c_str(), &info), 0) << "no best was kept";
+    EXPECT_NE(stat((dir + "/duskmarrow/bests/run.dmreplay").c_str(), &info), 0);
+    std::string kept;
+    if (DIR* folder = opendir((dir + "/duskmarrow/replays").c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            if (entry->d_name[0] != '.') kept = dir + "/duskmarrow/replays/" + entry->d_name;
+        }
+        closedir(folder);
+    }
+    ASSERT_NE(kept.find("_ending.dmreplay"), std::string::npos) << kept;
+    const Result verified = run("--verify '" + kept + "'");
+    Json proof;
+    ASSERT_TRUE(parseJson(verified.out, proof)) << verified.out << verified.err;
+    EXPECT_TRUE(proof["proved"]["finished"].boolean);
+    EXPECT_EQ(proof["stated"]["speed"].number, 50);
 }
 
 // Files that are not replays this game can play are refused with one line.

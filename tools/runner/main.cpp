@@ -30,6 +30,9 @@ const char* const kUsage =
     "                       close              close the window\n"
     "                       shot FILE.png      save the back buffer\n"
     "                       state FILE.json    write the game state\n"
+    "                       pace PERCENT       the game speed chosen in the menu (50 to\n"
+    "                                          100), as a recorded game notes it; the\n"
+    "                                          fixed clock still moves a frame a frame\n"
     "                     keys and close take effect at the first keyboard refresh after\n"
     "                     frame FRAME; shot and state are taken right after it\n"
     "  --replay FILE      play a recorded game (a .dmreplay file) from its start to its\n"
@@ -199,6 +202,9 @@ int main(int argc, char** argv) {
                                  event.file.c_str());
                     failedWrite = true;
                 }
+                break;
+            case ScriptEvent::PACE:
+                ReplayDeck::instance().notePace(event.percent);
                 break;
             case ScriptEvent::STATE:
                 if (!writeFile(event.file, stateJson(frame))) {
