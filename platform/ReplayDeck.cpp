@@ -115,14 +115,20 @@ int ReplayDeck::messagesRead(bool closed) {
 void ReplayDeck::frameShown() {
     const uint32_t reading = static_cast<uint32_t>(nowMilliseconds());
     if (mode_ == PLAYING) {
-        if (step_ < replay_.clockSteps.size())
-            lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
+        uint32_t step = 0;
+        if (step_ < replay_.clockSteps.size()) {
+            step = replay_.clockSteps[step_++];
+            lastReading_ = (lastReading_ + step) & 0x7FFFFFFF;
+        }
         if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
         // The frame a seek goes to is drawn; the seek ends once it is run.
         if (seekTarget_ != 0 && step_ + 1 == seekTarget_) platform::setDrawing(true);
         if (seekTarget_ != 0 && step_ >= seekTarget_) seekDone();
+        // A frame run unseen moves the sounds by its time; the frame a seek
+        // ends at is moved as a frame shown is.
+        if (unseen_) setSoundFrame(static_cast<int>(step));
         testseam::frameShown(true, step_);
         return;
     }
@@ -412,6 +418,9 @@ void ReplayDeck::startPlaying() {
         savedDraws_ = platform::generatorState().draws;
     }
     restarting_ = false;
+    // Every start of a replay begins in silence, as a new game does, so that
+    // a seek back comes to the sound of the same frame played straight.
+    silenceSounds();
     platform::setGeneratorState({replay_.randomSeed, replay_.randomDraws});
     platform::setLibraryRandomState(replay_.libraryRandom);
     lastReading_ = replay_.startClock;
@@ -474,7 +483,8 @@ void ReplayDeck::playFromStart() {
 
 void ReplayDeck::goUnseen() {
     platform::setDrawing(false);
-    setSoundPaused(true);
+    setSoundUnseen(true);
+    unseen_ = true;
 }
 
 void ReplayDeck::seekNextSplit() {
@@ -487,7 +497,8 @@ void ReplayDeck::seekDone() {
     seekTarget_ = 0;
     toNextSplit_ = false;
     platform::setDrawing(true);
-    setSoundPaused(platform::paused());
+    setSoundUnseen(false);
+    unseen_ = false;
 }
 
 bool ReplayDeck::takeOver() {

@@ -249,6 +249,8 @@ class ReplayDeck {
     // frames run from now on neither drawn nor heard.
     void playFromStart();
     void goUnseen();
+    // Frames run now are unseen and unheard.
+    bool unseen_ = false;
     // A finished run being verified: its replay played again unseen; what it
     // must come to; what to show once it is done.
     bool verifying_ = false;
