@@ -207,7 +207,11 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
+            return;
         }
+        // The segment watched now, for a game taken over in it.
+        entry_ = {scene, lives, life};
+        inStage_ = true;
         return;
     }
     if (mode_ == RECORDING) runReaches(scene);
@@ -517,6 +521,8 @@ bool ReplayDeck::takeOver() {
     }
     replay_.clockSteps.resize(std::min<size_t>(step_, replay_.clockSteps.size()));
     replay_.practice = true;
+    // Kept under the segment it is in, not the one the replay reached.
+    replay_.reachedScene = entry_.scene;
     replay_.speed = std::min(replay_.speed, pace_);
     replay_.date = static_cast<int64_t>(std::time(nullptr));
     keptSoFar_.clear();

@@ -196,4 +196,26 @@ TEST(WatchSound, ASeekComesToTheSoundOfStraightPlay) {
         EXPECT_EQ(sought[looked.first], looked.second) << "at frame " << looked.first;
 }
 
+// A game taken over in 1a from a replay that went on to the ending is kept
+// under 1a, the segment it is in, not under the ending the replay reached.
+TEST(WatchTakeOver, AGameTakenOverIsKeptUnderTheSegmentItIsIn) {
+    ReplayFile route;
+    std::string error;
+    ASSERT_TRUE(route.decode(testfiles::readFile(testfiles::repositoryRoot() +
+                                                 "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+                             error))
+        << error;
+    ASSERT_EQ(ReplayDeck::segmentName(route.reachedScene), "ending");
+    headless::enable();
+    ReplayDeck& deck = ReplayDeck::instance();
+    ASSERT_TRUE(deck.play(route, false, error)) << error;
+    bool taken = false;
+    run(Main::Start(), 400, [&](int) {
+        if (!taken && deck.frame() == 300) taken = deck.takeOver();
+    });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(ReplayDeck::segmentName(deck.current().reachedScene), "1a");
+    EXPECT_NE(ReplayDeck::fileName(deck.current()).find("_1a.dmreplay"), std::string::npos);
+}
+
 } // namespace
