@@ -287,21 +287,12 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
             !replay.decode(bytes, kept.reason)) {
             if (kept.reason.empty()) kept.reason = "cannot be read";
             // The name still tells when.
-            const std::string name = file->substr(file->rfind('/') + 1);
-            if (name.size() >= 16) {
-                std::string time = name.substr(11, 5);
-                std::replace(time.begin(), time.end(), '-', ':');
-                kept.date = name.substr(0, 10) + " " + time;
-            }
+            kept.date = dateOfName(*file);
             list.push_back(kept);
             continue;
         }
-        const time_t when = static_cast<time_t>(replay.date);
-        struct tm local;
-        localtime_r(&when, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
-        kept.date = stamp;
+        kept.date = localStamp(replay.date, "%Y-%m-%d %H:%M");
+        if (kept.date.empty()) kept.date = dateOfName(*file);
         kept.segment = segmentName(replay.reachedScene);
         const uint64_t seconds = replay.milliseconds() / 1000;
         char length[32];
@@ -376,13 +367,32 @@ std::string ReplayDeck::segmentName(int scene) {
     return platform::sceneName(scene);
 }
 
-std::string ReplayDeck::fileName(const ReplayFile& replay) {
-    const time_t when = static_cast<time_t>(replay.date);
+std::string ReplayDeck::localStamp(int64_t date, const char* format) {
+    const time_t when = static_cast<time_t>(date);
     struct tm local;
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return std::string(stamp) + "_" + segmentName(replay.reachedScene) + ".dmreplay";
+    char stamp[64];
+    if (static_cast<int64_t>(when) != date || localtime_r(&when, &local) == nullptr ||
+        std::strftime(stamp, sizeof stamp, format, &local) == 0)
+        return "";
+    return stamp;
+}
+
+std::string ReplayDeck::dateOfName(const std::string& path) {
+    // The name after the folder, whichever way the system writes folders.
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() < 16 || name[4] != '-' || name[7] != '-' || name[10] != '_') return "";
+    std::string time = name.substr(11, 5);
+    std::replace(time.begin(), time.end(), '-', ':');
+    return name.substr(0, 10) + " " + time;
+}
+
+std::string ReplayDeck::fileName(const ReplayFile& replay) {
+    std::string stamp = localStamp(replay.date, "%Y-%m-%d_%H-%M-%S");
+    // A date the system cannot write as a local time still gives a name of
+    // the same shape.
+    if (stamp.size() != 19) stamp = "0000-00-00_00-00-00";
+    return stamp + "_" + segmentName(replay.reachedScene) + ".dmreplay";
 }
 
 void ReplayDeck::startRecording(int scene, int lives, int life) {

@@ -17,6 +17,7 @@
 // window closes); the generators then go back to where the session had them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,12 @@ class ReplayDeck {
     static uint64_t dataChecksum();
     // The replay's file name: the date and time it started and the segment reached.
     static std::string fileName(const ReplayFile& replay);
+    // A date (seconds since 1970) as local time in strftime's format; "" when
+    // the system cannot write it so.
+    static std::string localStamp(int64_t date, const char* format);
+    // The date and time a kept replay's name tells ("2026-12-15 18:14"), from
+    // its path on any system; "" when the name holds none.
+    static std::string dateOfName(const std::string& path);
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
