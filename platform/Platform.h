@@ -109,6 +109,15 @@ int watchReplayFile(const char* path);
 // it (a replay's first keys).
 int nextStart(int* scene, int* lives, int* life);
 
+// ---- The wanderer, for a ghost ----
+// What a desktop program adds outside the rules: a ghost raced against. The
+// wanderer's code says, just before it draws the wanderer each frame, its
+// place in the segment, its place on the screen (so the view is known), the
+// way it faces (1 right) and its picture (-1 while it blinks and is not
+// drawn). The platform only listens: a ghost's wanderer may be drawn here,
+// under the live one.
+void noteWanderer(int x, int y, int screenX, int screenY, int facingRight, int picture);
+
 // ---- Files ----
 int openFileForRead(const char* path, int mode);
 void seekFile(int handle, long offset, int origin);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/DataPath.h"
+#include "platform/GhostTrack.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlayerFiles.h"
@@ -63,6 +64,13 @@ void ReplayDeck::reset(bool keep) {
 }
 
 void ReplayDeck::keysRead(unsigned char* keys) {
+    if (ghostReturn_) {
+        // The refresh before the new game starts again after its ghost: the
+        // keys it started with.
+        for (int code = 0; code < 256; ++code)
+            keys[code] = lastKeys_[code] ? 1 : 0;
+        return;
+    }
     switch (mode_) {
     case IDLE:
         lastKeys_ = keysOf(keys);
@@ -115,6 +123,7 @@ int ReplayDeck::messagesRead(bool closed) {
 void ReplayDeck::frameShown() {
     const uint32_t reading = static_cast<uint32_t>(nowMilliseconds());
     if (mode_ == PLAYING) {
+        if (ghostPass_ && !ghostOver_) GhostTrack::instance().frameShown();
         uint32_t step = 0;
         if (step_ < replay_.clockSteps.size()) {
             step = replay_.clockSteps[step_++];
@@ -129,7 +138,7 @@ void ReplayDeck::frameShown() {
         // A frame run unseen moves the sounds by its time; the frame a seek
         // ends at is moved as a frame shown is.
         if (unseen_) setSoundFrame(static_cast<int>(step));
-        testseam::frameShown(true, step_);
+        if (!ghostPass_) testseam::frameShown(true, step_);
         return;
     }
     if (mode_ == RECORDING) {
@@ -204,6 +213,19 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
             playFromStart();
             return;
         }
+        if (!isStage(scene) && ghostPass_) {
+            // The ghost's run is over; the title or the ending it came to
+            // ends at once, unseen too, and the new game starts once the
+            // scene loop is left (scene 0).
+            if (!ghostOver_)
+                GhostTrack::instance().finish(
+                    times_,
+                    static_cast<double>(platform::machineMilliseconds() - ghostStarted_) / 1000.0);
+            ghostOver_ = true;
+            leave_ = true;
+            if (scene == 0) ghostMade();
+            return;
+        }
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
@@ -214,6 +236,8 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         inStage_ = true;
         return;
     }
+    if (isStage(scene)) ghostReturn_ = false;
+    if (mode_ == IDLE && isStage(scene) && startGhostPass(scene, lives, life)) return;
     if (mode_ == RECORDING) runReaches(scene);
     if (isStage(scene)) {
         if (mode_ == IDLE && record_) {
@@ -758,6 +782,67 @@ void ReplayDeck::keepContinue(bool clear) {
                      error.c_str());
         warnedContinue_ = true;
     }
+}
+
+bool ReplayDeck::startGhostPass(int scene, int lives, int life) {
+    GhostTrack& ghost = GhostTrack::instance();
+    const auto& scenes = platform::state().game.segmentScenes;
+    const bool newGame = !scenes.empty() && scenes.front().first == scene && lives == kStartLives &&
+                         life == kStartLife;
+    if (!ghost.chosen() || ghost.ready() || !newGame || !record_ || !platform::state().started)
+        return false;
+    std::string error;
+    const ReplayFile replay = ghost.replay();
+    if (!play(replay, false, error)) {
+        std::fprintf(stderr, "duskmarrow: %s cannot be raced: %s\n", ghost.name().c_str(),
+                     error.c_str());
+        ghost.clear();
+        return false;
+    }
+    ghostHeld_ = {scene, lives, life};
+    heldSeed_ = platform::generatorState().seed;
+    heldDraws_ = platform::generatorState().draws;
+    heldLibraryRandom_ = platform::libraryRandomState();
+    heldReading_ = nowMilliseconds();
+    heldFrameClock_ = platform::state().clock.frameClock;
+    ghostStarted_ = platform::machineMilliseconds();
+    ghostPass_ = true;
+    ghost.begin();
+    // Unseen and unheard from now, the game just begun included.
+    seekTarget_ = replay.frames() + 1;
+    goUnseen();
+    return true;
+}
+
+void ReplayDeck::ghostMade() {
+    ghostPass_ = false;
+    ghostOver_ = false;
+    seekDone();
+    silenceSounds();
+    // Everything the new game's start found comes back: it starts again as
+    // if the ghost had never been played.
+    platform::setGeneratorState({heldSeed_, heldDraws_});
+    platform::setLibraryRandomState(heldLibraryRandom_);
+    platform::setFrameClock(heldFrameClock_);
+    platform::continueClockFrom(heldReading_);
+    lastReading_ = static_cast<uint32_t>(heldReading_);
+    replay_ = ReplayFile();
+    times_ = Run();
+    mode_ = IDLE;
+    // A window closed meanwhile ends the program as it would have.
+    if (platform::state().closed) return;
+    ghostReturn_ = true;
+    next_ = 2;
+    nextStart_ = ghostHeld_;
+    leave_ = true;
+}
+
+bool ReplayDeck::racing(uint64_t& frame) const {
+    if (mode_ != RECORDING || ghostPass_ || unseen_ || !times_.fromStart ||
+        !GhostTrack::instance().ready())
+        return false;
+    frame = replay_.frames();
+    return true;
 }
 
 void noteScene(int scene, int lives, int life) {

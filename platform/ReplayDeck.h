@@ -195,6 +195,19 @@ class ReplayDeck {
     // The run just verified (tests).
     bool lastRunVerified() const { return lastVerified_; }
 
+    // A ghost chosen to race (GhostTrack): as a new game from the first
+    // segment starts, the ghost's replay is played first from its start,
+    // unseen, and what its wanderer did is kept; then the scene loop starts
+    // the new game again, with the generators, the clock and the keys as they
+    // stood, so that it plays and records exactly as without a ghost.
+    // True from then until the ghost's track is made.
+    bool makingGhost() const { return ghostPass_; }
+    // The scene of the segment played now, 0 outside a segment.
+    int sceneNow() const { return inStage_ ? entry_.scene : 0; }
+    // A game is recorded now, shown, and raced against a ghost whose track is
+    // made: true with the frame of its run being drawn.
+    bool racing(uint64_t& frame) const;
+
     // The replay being recorded or played (tests).
     const ReplayFile& current() const { return replay_; }
     // Where the last kept replay went ("" if none).
@@ -270,6 +283,22 @@ class ReplayDeck {
     std::string learned_;
     void startVerifying();
     void verified();
+    // The ghost's replay played before a new game, and what the new game's
+    // start found: its scene, lives and life, the generators, the clock and
+    // the keys, all given back once the ghost is played.
+    bool startGhostPass(int scene, int lives, int life);
+    void ghostMade();
+    bool ghostPass_ = false;
+    bool ghostReturn_ = false;
+    // The ghost's run has ended; the scene loop is on its way out.
+    bool ghostOver_ = false;
+    Start ghostHeld_;
+    uint32_t heldSeed_ = 0;
+    uint64_t heldDraws_ = 0;
+    std::vector<uint8_t> heldLibraryRandom_;
+    int heldReading_ = 0;
+    bool heldFrameClock_ = false;
+    int64_t ghostStarted_ = 0;
     // The session's generators while a replay plays.
     std::vector<uint8_t> savedLibraryRandom_;
     uint32_t savedSeed_ = 0;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/GhostTrack.h"
 #include "platform/ReplayDeck.h"
 
 struct _TTF_Font; // SDL_ttf's font
@@ -79,8 +80,11 @@ struct Sheet {
     bool plainTried = false;      // whether making `plain` was tried already
     long keyColour = -1;          // the colour key in force when it was loaded
     std::string hostPath;         // where the picture was read from
+    SDL_Texture* ghost = nullptr; // a raced ghost's tinted picture; made only when needed
+    bool ghostTried = false;
     ~Sheet() {
         if (keyed != nullptr) SDL_DestroyTexture(keyed);
+        if (ghost != nullptr) SDL_DestroyTexture(ghost);
         if (plain != nullptr) SDL_DestroyTexture(plain);
     }
 };
@@ -172,6 +176,9 @@ struct State {
     // Every game recorded, and a replay played (ReplayDeck::instance()); put
     // back for a fresh run by resetRun.
     ReplayDeck replays;
+    // The ghost raced against, if one is chosen (GhostTrack::instance()); kept
+    // across runs until another is chosen.
+    GhostTrack ghost;
     // Settings::save named a file it could not write (once a program).
     bool settingsUnwritableSaid = false;
 };

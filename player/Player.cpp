@@ -163,21 +163,25 @@ void Player::update() {
 }
 
 void Player::draw() {
-    // Blinks while protected: drawn only on even counts.
-    if (invincible % 2 == 0) {
-        int k;
-        if (shotCooldown >= 5) {
-            k = facingRight ? 8 : 10;
-        } else if (shotCooldown >= 1) {
-            k = facingRight ? 9 : 11;
-        } else if (jumpTimer == 0) {
-            k = facingRight ? 12 : 13;
-        } else if (vx == 0) {
-            k = facingRight ? 3 : 7;
-        } else {
-            k = (facingRight ? 0 : 4) + (drawCount / 12) % 4;
-        }
-        drawImage(screenX(x), screenY(y), obj.services.graphic->charaBlack[k], 1);
+    int k;
+    if (shotCooldown >= 5) {
+        k = facingRight ? 8 : 10;
+    } else if (shotCooldown >= 1) {
+        k = facingRight ? 9 : 11;
+    } else if (jumpTimer == 0) {
+        k = facingRight ? 12 : 13;
+    } else if (vx == 0) {
+        k = facingRight ? 3 : 7;
+    } else {
+        k = (facingRight ? 0 : 4) + (drawCount / 12) % 4;
     }
+    // Blinks while protected: drawn only on even counts.
+    const bool shown = invincible % 2 == 0;
+    const int picture = obj.services.graphic->charaBlack[k];
+    // The platform hears where the wanderer is (a ghost raced against is
+    // drawn from it, under the wanderer); nothing comes back.
+    noteWanderer(wholeCoordinate(x), wholeCoordinate(y), screenX(x), screenY(y),
+                 facingRight ? 1 : 0, shown ? picture : -1);
+    if (shown) drawImage(screenX(x), screenY(y), picture, 1);
     drawCount += 1;
 }

@@ -67,6 +67,12 @@ void presentFrame() {
     platform::HeadlessState& h = headlessState();
     if (!state().started) return;
     platform::textFrameDone();
+    // A ghost played before a new game takes no time of the run: the fixed
+    // clock, the frames counted and the script wait for the game itself.
+    if (ReplayDeck::instance().makingGhost()) {
+        ReplayDeck::instance().frameShown();
+        return;
+    }
     // No pacing: as fast as it can. The fixed clock moves one frame on, and
     // the sound states move by exactly the same step.
     if (!h.realClock) h.fixedSixtieths += 1000;

@@ -15,6 +15,7 @@
 #include "State.h"
 #include "app/Game.h"
 #include "app/Main.h"
+#include "platform/GhostTrack.h"
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
 #include "platform/headless/Headless.h"
@@ -47,6 +48,10 @@ const char* const kUsage =
     "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
     "                     does) from the title on, the script's keys held as well\n"
     "  --record FILE      keep the game played as a replay file\n"
+    "  --race FILE        race a recorded game (a .dmreplay file): a new game from the\n"
+    "                     first segment is raced against it, its wanderer drawn as a\n"
+    "                     ghost; when it is made, one line on standard error says\n"
+    "                     how many frames the ghost holds, its bytes and the time it took\n"
     "  --keep             keep what the window keeps in the player's data folder\n"
     "                     ($XDG_DATA_HOME/duskmarrow): every game's replay, the game\n"
     "                     to continue, and a finished run as a personal best once\n"
@@ -85,6 +90,7 @@ struct Options {
     bool verify = false;
     std::string route;
     std::string record;
+    std::string race;
     std::string stateFile;
     Main::Start start;
     long frames = -1;
@@ -124,6 +130,8 @@ int main(int argc, char** argv) {
             options.route = value;
         } else if (option == "--record") {
             options.record = value;
+        } else if (option == "--race") {
+            options.race = value;
         } else if (option == "--state") {
             options.stateFile = value;
         } else if (option == "--scene") {
@@ -224,6 +232,16 @@ int main(int argc, char** argv) {
     }
     if (!options.record.empty()) ReplayDeck::instance().setRecording(true);
     if (options.keep) ReplayDeck::instance().reset(true);
+    GhostTrack::instance().clear();
+    if (!options.race.empty()) {
+        // Racing needs the game recorded; a ghost refused leaves the game
+        // playing without one.
+        ReplayDeck::instance().setRecording(true);
+        std::string error;
+        if (!GhostTrack::instance().choose(options.race, error))
+            std::fprintf(stderr, "duskmarrow: %s cannot be raced: %s\n", options.race.c_str(),
+                         error.c_str());
+    }
 
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
@@ -240,6 +258,10 @@ int main(int argc, char** argv) {
 
     delete new Game(options.start);
     headless::setFrameHook(nullptr);
+    if (GhostTrack::instance().ready())
+        std::fprintf(stderr, "ghost: %zu frames, %zu bytes, made in %.3f s\n",
+                     GhostTrack::instance().frames(), GhostTrack::instance().bytes(),
+                     GhostTrack::instance().makingSeconds());
 
     if (options.verify) {
         const ReplayDeck::Run& run = ReplayDeck::instance().run();
