@@ -117,3 +117,14 @@ void noteWanderer(int x, int y, int screenX, int screenY, int facingRight, int p
     // differ; the ghost is moved by the same view.
     GhostPainter::paint(at->picture, at->x + (screenX - x), at->y + (screenY - y));
 }
+
+int raceReplayFile(const char* path) {
+    std::string error;
+    if (!GhostTrack::instance().choose(path, error)) {
+        std::fprintf(stderr, "duskmarrow: %s cannot be raced: %s\n", path, error.c_str());
+        return 0;
+    }
+    GhostTrack::instance().pin();
+    ReplayDeck::instance().startNewGame();
+    return 1;
+}

@@ -37,6 +37,10 @@ class GhostTrack {
     bool chooseReplay(const ReplayFile& replay, const std::string& name, std::string& error);
     // No ghost.
     void clear();
+    // Chosen by the file given to the program to race: the settings' own
+    // choice does not replace it until the player changes it.
+    void pin() { pinned_ = true; }
+    bool pinned() const { return pinned_; }
     bool chosen() const { return chosen_; }
     // The file or name the ghost was chosen by.
     const std::string& name() const { return name_; }
@@ -66,6 +70,7 @@ class GhostTrack {
 
   private:
     bool chosen_ = false;
+    bool pinned_ = false;
     bool ready_ = false;
     std::string name_;
     ReplayFile replay_;

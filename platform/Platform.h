@@ -103,6 +103,11 @@ void noteScene(int scene, int lives, int life);
 // title, the title following it. Returns 0 when it cannot be played (the
 // reason is said in one line on standard error).
 int watchReplayFile(const char* path);
+// The program was given a replay file to race: a new game starts at once in
+// place of the title, its wanderer raced by the replay's as a ghost. Returns
+// 0 when it cannot be raced (the reason is said in one line on standard
+// error); the title then comes as usual.
+int raceReplayFile(const char* path);
 // Once the scene loop has ended: 0 when the program is to end; otherwise where
 // the scene loop is to run again (a replay to watch, a game to continue, the
 // title after a replay), and 2 when the keyboard must be refreshed once before

@@ -346,6 +346,14 @@ bool ReplayDeck::continueGame() {
     return true;
 }
 
+void ReplayDeck::startNewGame() {
+    const auto& scenes = platform::state().game.segmentScenes;
+    if (scenes.empty()) return;
+    next_ = 1;
+    nextStart_ = {scenes.front().first, kStartLives, kStartLife};
+    leave_ = platform::state().started;
+}
+
 bool ReplayDeck::readContinue(Start& start) {
     std::string text;
     if (!PlayerFiles::readWhole(PlayerFiles::continueFile(), text)) return false;

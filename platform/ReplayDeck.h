@@ -66,6 +66,9 @@ class ReplayDeck {
     bool play(const ReplayFile& replay, bool backToTitle, std::string& error);
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
+    // Leaves the title (or starts the program) with a new game from the
+    // first segment, as the title's Z does (a ghost to race was chosen).
+    void startNewGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
     // Watching a replay: goes to a frame of it (clamped to its length). Back,
     // the replay is played again from its start without being shown up to

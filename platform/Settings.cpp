@@ -162,6 +162,18 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
                 return;
             }
             settings.timer = word == "on";
+        } else if (name == "ghost") {
+            if (word != "off" && word != "best" && word != "run") {
+                bad(number, "ghost must be off, best or run");
+                return;
+            }
+            settings.ghost = word == "best" ? BestGhost : word == "run" ? RunGhost : NoGhost;
+        } else if (name == "ghost run") {
+            if (value.empty()) {
+                bad(number, "ghost run must name a replay file");
+                return;
+            }
+            settings.ghostRun = value;
         } else if (name == "touch") {
             int size = -1;
             for (int t = SmallTouch; t <= LargeTouch; ++t) {
@@ -250,7 +262,14 @@ std::string Settings::format() const {
         << "# The game's pace in percent: 50 to 100, in steps of 10.\n"
         << "speed = " << speed << "\n"
         << "timer = " << (timer ? "on" : "off") << "\n"
-        << "touch = " << touchSizeName(touchSize) << "\n";
+        << "touch = " << touchSizeName(touchSize) << "\n"
+        << "# The ghost raced: off, best (the personal best) or run (the ghost run below).\n"
+        << "ghost = "
+        << (ghost == BestGhost  ? "best"
+            : ghost == RunGhost ? "run"
+                                : "off")
+        << "\n";
+    if (!ghostRun.empty()) out << "ghost run = " << ghostRun << "\n";
     if (windowWidth > 0 && windowHeight > 0)
         out << "window = " << windowWidth << " x " << windowHeight << "\n";
     if (placed) out << "place = " << windowX << ", " << windowY << "\n";

@@ -50,6 +50,12 @@ struct Settings {
     enum TouchSize { SmallTouch, MediumTouch, LargeTouch };
     int touchSize = MediumTouch;
     static const char* touchSizeName(int size);
+    // The ghost raced in each new game: none, the personal best's run, or
+    // the run last chosen from a list (ghostRun, a replay file, kept when the
+    // ghost is set otherwise so that the option can offer it again).
+    enum GhostChoice { NoGhost, BestGhost, RunGhost };
+    int ghost = NoGhost;
+    std::string ghostRun;
     SDL_Scancode keys[kActions];
     SDL_GameControllerButton buttons[kActions];
 

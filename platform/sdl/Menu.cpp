@@ -1,8 +1,18 @@
 #include "platform/sdl/Menu.h"
 
+#include "platform/ReplayDeck.h"
+
 #include <algorithm>
 
 namespace {
+
+// The ghost's value in the options: the run by the date its name tells.
+std::string ghostName(const Settings& settings) {
+    if (settings.ghost == Settings::BestGhost) return "Personal best";
+    if (settings.ghost != Settings::RunGhost) return "Off";
+    const std::string date = ReplayDeck::dateOfName(settings.ghostRun);
+    return date.empty() ? "Chosen run" : "Run of " + date;
+}
 
 const char* const kActionLabels[Settings::kActions] = {"Run left", "Run right", "Jump", "Shoot",
                                                        "Door"};
@@ -61,9 +71,9 @@ void Menu::addEntry(Where where, const std::function<std::string()>& label,
 }
 
 void Menu::openList(const std::string& title, const std::vector<Item>& items) {
-    listTitle_ = title;
-    listItems_ = items;
-    push(Page::List);
+    pages_.push_back({Page::List, 0, title, items});
+    message_.clear();
+    rebuild();
 }
 
 Menu::Menu(Host& host, Settings& settings) : host_(host), settings_(settings) {}
@@ -84,7 +94,7 @@ void Menu::closeAll() {
 }
 
 void Menu::push(Page page) {
-    pages_.push_back({page, 0});
+    pages_.push_back({page, 0, {}, {}});
     message_.clear();
     rebuild();
 }
@@ -137,8 +147,8 @@ void Menu::rebuild() {
         items_.push_back({"Quit", "", -1, [this] { closeAll(), host_.quit(); }, nullptr});
         break;
     case Page::List:
-        title_ = listTitle_;
-        items_ = listItems_;
+        title_ = pages_.back().listTitle;
+        items_ = pages_.back().listItems;
         break;
     case Page::ConfirmTitle:
         title_ = "Leave this game for the title?";
@@ -213,6 +223,13 @@ void Menu::rebuild() {
                 {"Touch controls", kSizes[settings_.touchSize], -1, nudge(touch), touch});
         }
         items_.push_back({"Controls", "", -1, [this] { push(Page::Controls); }, nullptr});
+        // The ghost: off, the personal best, or the run last chosen from a list.
+        const auto ghost = [this](int by) {
+            const int choices = settings_.ghostRun.empty() ? 2 : 3;
+            settings_.ghost = ((settings_.ghost + by) % choices + choices) % choices;
+            changed(false, false);
+        };
+        items_.push_back({"Ghost", ghostName(settings_), -1, nudge(ghost), ghost});
         items_.push_back({"Back", "", -1, [this] { pop(); }, nullptr});
         break;
     }

@@ -105,6 +105,9 @@ class Menu {
     struct Open {
         Page page;
         int cursor;
+        // A list's own title and items (one list may open another).
+        std::string listTitle;
+        std::vector<Item> listItems;
     };
     void push(Page page);
     void pop();
@@ -118,9 +121,6 @@ class Menu {
     bool atTitle_ = false;
     std::vector<Open> pages_;
     std::vector<Item> items_;
-    // The page opened by openList.
-    std::string listTitle_;
-    std::vector<Item> listItems_;
     std::string title_;
     std::string message_;
     int waitingAction_ = -1;

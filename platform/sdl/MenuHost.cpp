@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FontFinder.h"
+#include "platform/GhostTrack.h"
 #include "platform/Internal.h"
 #include "platform/ReplayDeck.h"
 #include "platform/State.h"
@@ -138,7 +139,41 @@ void MenuHost::applyToGame() {
     sdl.pads.setButtons(settings_.buttons);
     setSoundBuses(Settings::stepGain(settings_.music), Settings::stepGain(settings_.effects));
     platform::applyPace(settings_.speed);
+    applyGhost();
     window::settingsApplied(settings_);
+}
+
+void MenuHost::applyGhost() {
+    const std::string want = settings_.ghost == Settings::BestGhost  ? "best"
+                             : settings_.ghost == Settings::RunGhost ? "run " + settings_.ghostRun
+                                                                     : "off";
+    if (ghostAppliedOnce_ && want == ghostApplied_) return;
+    const bool first = !ghostAppliedOnce_;
+    ghostApplied_ = want;
+    ghostAppliedOnce_ = true;
+    GhostTrack& ghost = GhostTrack::instance();
+    // A file given to the program to race stays until the player changes the option.
+    if (first && ghost.pinned()) return;
+    if (settings_.ghost == Settings::NoGhost) {
+        ghost.clear();
+        return;
+    }
+    const std::string path =
+        settings_.ghost == Settings::BestGhost ? ReplayDeck::bestRunReplay() : settings_.ghostRun;
+    std::string error;
+    if (ghost.choose(path, error)) return;
+    std::fprintf(stderr, "duskmarrow: %s cannot be raced: %s; the ghost is off\n", path.c_str(),
+                 error.c_str());
+    settings_.ghost = Settings::NoGhost;
+    ghostApplied_ = "off";
+    menu_.refresh();
+}
+
+void MenuHost::raceChosen(const std::string& path, bool best) {
+    settings_.ghost = best ? Settings::BestGhost : Settings::RunGhost;
+    if (!best) settings_.ghostRun = path;
+    ghostApplied_ = settings_.ghost == Settings::BestGhost ? "best" : "run " + settings_.ghostRun;
+    ghostAppliedOnce_ = true;
 }
 
 void MenuHost::open(bool atTitle) {
@@ -323,6 +358,16 @@ void MenuHost::drawTimer(SDL_Renderer* renderer, const SDL_Rect& area) {
                 colour = ahead ? kAhead : kBehind;
             }
             lines.push_back({line, colour});
+            // The same against the ghost raced, when it entered the segment.
+            uint64_t frame = 0, ghost = 0;
+            if (deck.racing(frame) && GhostTrack::instance().split(last.segment, ghost)) {
+                const bool ahead = last.frames <= ghost;
+                const uint64_t by = ahead ? ghost - last.frames : last.frames - ghost;
+                const std::string gap = ReplayDeck::formatTime(by);
+                lines.push_back(
+                    {std::string("ghost  ") + (ahead ? "-" : "+") + gap.substr(gap.find(':') + 1),
+                     ahead ? kAhead : kBehind});
+            }
         }
     }
     if (run.practice) {

@@ -55,6 +55,9 @@ class MenuHost : public Menu::Host {
     // far the replay has played and where each segment was entered, with the
     // time shown and the replay's length.
     void drawWatchBar(SDL_Renderer* renderer, const SDL_Rect& area);
+    // A run chosen from a list to race (the personal best's with best): it
+    // becomes the ghost of the options, kept in the settings.
+    void raceChosen(const std::string& path, bool best);
     // Notes the window's size and place and writes the settings file.
     void save();
     // When the game ends: writes the settings, closes the menu (the window
@@ -72,6 +75,11 @@ class MenuHost : public Menu::Host {
 
   private:
     TTF_Font* font(int pixels);
+    // The ghost of the settings, chosen when it changed (not over a file
+    // given to the program to race); one that cannot be raced turns it off.
+    void applyGhost();
+    std::string ghostApplied_;
+    bool ghostAppliedOnce_ = false;
     void drawLine(SDL_Renderer* renderer, const std::string& text, int size, SDL_Color colour,
                   int x, int y, bool centred, int width);
 

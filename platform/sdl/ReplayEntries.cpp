@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/GhostTrack.h"
 #include "platform/ReplayDeck.h"
 #include "platform/sdl/Menu.h"
+#include "platform/sdl/MenuHost.h"
 
 namespace {
 
@@ -22,6 +24,31 @@ void continueGame(Menu& menu) {
     }
     // The title ends, and the game starts at the segment's entry.
     menu.leave();
+}
+
+// A new game at once, raced against a kept run, which becomes the ghost of
+// the options.
+void raceRun(Menu& menu, const std::string& path, bool best) {
+    std::string error;
+    if (!GhostTrack::instance().choose(path, error)) {
+        menu.say(error);
+        return;
+    }
+    platform::menuHost().raceChosen(path, best);
+    ReplayDeck::instance().startNewGame();
+    menu.leave();
+}
+
+// The kept replays again, each to race.
+void showRaces(Menu& menu) {
+    std::vector<Menu::Item> items;
+    for (const ReplayDeck::Kept& kept : ReplayDeck::keptReplays()) {
+        if (!kept.playable) continue;
+        const std::string path = kept.path;
+        items.push_back({kept.date, kept.segment + "\t" + kept.length, -1,
+                         [&menu, path] { raceRun(menu, path, false); }, nullptr});
+    }
+    menu.openList("Race this run", items);
 }
 
 void showReplays(Menu& menu) {
@@ -42,7 +69,12 @@ void showReplays(Menu& menu) {
         };
         items.push_back(item);
     }
-    if (items.empty()) items.push_back({"No game has been kept yet", "", -1, nullptr, nullptr});
+    if (items.empty()) {
+        items.push_back({"No game has been kept yet", "", -1, nullptr, nullptr});
+    } else {
+        // Last, so that the replays keep their lines.
+        items.push_back({"Race this run...", "", -1, [&menu] { showRaces(menu); }, nullptr});
+    }
     menu.openList("Replays", items);
 }
 
@@ -67,6 +99,8 @@ void showBests(Menu& menu) {
                          menu.leave();
                      },
                      nullptr});
+    items.push_back({"Race the best run", "", -1,
+                     [&menu] { raceRun(menu, ReplayDeck::bestRunReplay(), true); }, nullptr});
     for (const ReplayDeck::Split& split : best.splits) {
         if (split.frames == 0) continue;
         items.push_back({split.segment == "ending" ? "The finish" : "Into " + split.segment,

@@ -89,8 +89,9 @@ TEST_F(MenuPages, BackToTheTitleAsksOnce) {
 TEST_F(MenuPages, OptionsTakeEffectAtOnceAndVolumesAreHeard) {
     menu.open(false);
     choose(menu, "Options");
-    ASSERT_EQ(labels(menu), (std::vector<std::string>{"Music", "Effects", "Display", "Picture",
-                                                      "Game speed", "Timer", "Controls", "Back"}));
+    ASSERT_EQ(labels(menu),
+              (std::vector<std::string>{"Music", "Effects", "Display", "Picture", "Game speed",
+                                        "Timer", "Controls", "Ghost", "Back"}));
     // Music down three steps: applied and heard each time, on the music bus.
     for (int i = 0; i < 3; ++i)
         menu.command(Command::Left);

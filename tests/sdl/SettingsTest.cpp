@@ -73,6 +73,17 @@ TEST(SettingsFile, LinesGoodAndDamaged) {
          "speed = 40\nspeed = 75\nspeed = 110\ntimer = yes\ntouch = huge\n",
          none,
          {1, 2, 3, 4, 5}},
+        {"the ghost: the run last chosen, its file name kept as written",
+         "ghost = Run\nghost run = /home/Wanderer/replays/2026-12-15_18-14-38_2b.dmreplay\n",
+         [](Settings& s) {
+             s.ghost = Settings::RunGhost;
+             s.ghostRun = "/home/Wanderer/replays/2026-12-15_18-14-38_2b.dmreplay";
+         },
+         {}},
+        {"a ghost not among the choices, and a ghost run without a file",
+         "ghost = fastest\nghost run =\nghost = best\n",
+         [](Settings& s) { s.ghost = Settings::BestGhost; },
+         {1, 2}},
         {"unknown keys and buttons", "key jump = Hyperspace\npad jump = turbo\n", none, {1, 2}},
         {"keys and buttons kept for the menu and the full screen",
          "key jump = Escape\nkey shoot = F11\npad jump = back\npad door = guide\n",
@@ -127,6 +138,8 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     s.speed = 70;
     s.timer = true;
     s.touchSize = Settings::SmallTouch;
+    s.ghost = Settings::RunGhost;
+    s.ghostRun = "/tmp/a folder/2026-12-15_18-14-38_ending.dmreplay";
     s.bindKey(Settings::Jump, SDL_SCANCODE_X);
     s.bindKey(Settings::Left, SDL_SCANCODE_KP_4);
     s.bindButton(Settings::Door, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
