@@ -54,6 +54,10 @@ void ReplayDeck::reset(bool keep) {
         fresh.nextStart_ = nextStart_;
         fresh.learning_ = learning_;
         fresh.seekTarget_ = seekTarget_;
+    } else if (next_ != 0) {
+        // So does a new game asked for before it (a file given to race).
+        fresh.next_ = next_;
+        fresh.nextStart_ = nextStart_;
     }
     fresh.pace_ = pace_;
     const bool record = record_;
