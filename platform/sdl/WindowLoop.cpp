@@ -262,7 +262,7 @@ int processMessages() {
     if (waited) {
         // Taps made while paused are not seen; keys still held are.
         dropTaps();
-        if (sdl.pacer) sdl.pacer->restart();
+        if (sdl.pacer) sdl.pacer->resume();
     }
     return ReplayDeck::instance().messagesRead(s.closed);
 }
