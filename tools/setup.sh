@@ -8,7 +8,8 @@ set -euo pipefail
 
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev libfontconfig-dev
+  fonts-dejavu-core
 )
 test_packages=(
   libgtest-dev clang libclang-rt-14-dev ninja-build
