@@ -289,4 +289,43 @@ TEST_F(BoardOnSqlite, TheQueueGoesOnAfterTheServerIsKilled) {
         EXPECT_EQ(client->get("/api/runs/" + std::to_string(id)).body["checks"], 2);
 }
 
+// duskmarrow-board send: the run sent, its check waited for, the name's key
+// kept for the next run under the name.
+TEST_F(BoardOnSqlite, SendKeepsTheNamesKeyForTheNextRun) {
+    startBoard();
+    const std::string first = folder + "/first.dmreplay";
+    const std::string second = folder + "/second.dmreplay";
+    testfiles::writeFile(first, Replays::get().route);
+    testfiles::writeFile(
+        second, Replays::changed(Replays::get().cutShort, [](ReplayFile& r) { r.speed = 55; }));
+    const std::string to = "http://127.0.0.1:" + std::to_string(board->port()) + "/";
+    for (const std::string& file : {first, second}) {
+        BoardProcess send(folder, {"send", file, "--to", to, "--name", "owl <3"});
+        std::string error;
+        ASSERT_TRUE(send.start(error, false));
+        EXPECT_EQ(send.wait(), 0) << send.output();
+        if (file == first) {
+            EXPECT_NE(send.output().find("verified: 3:31.30; the name's key is kept in " + folder +
+                                         "/xdg-config/duskmarrow/board-keys"),
+                      std::string::npos)
+                << send.output();
+        } else {
+            EXPECT_NE(send.output().find(
+                          "run 2 verified (the game did not reach the ending from a new game)"),
+                      std::string::npos)
+                << send.output();
+        }
+    }
+    const std::string keys = testfiles::readFile(folder + "/xdg-config/duskmarrow/board-keys");
+    EXPECT_EQ(keys.find("\towl <3\t"), to.size() - 1) << keys;
+
+    BoardProcess refused(folder, {"send", folder + "/admin-token", "--to", to, "--name", "owl"});
+    std::string error;
+    ASSERT_TRUE(refused.start(error, false));
+    EXPECT_EQ(refused.wait(), 1);
+    EXPECT_NE(refused.output().find("the board refused the run (400): not a Duskmarrow replay"),
+              std::string::npos)
+        << refused.output();
+}
+
 } // namespace
