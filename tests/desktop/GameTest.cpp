@@ -96,6 +96,30 @@ TEST_F(Game, AStrayDataFolderDoesNotHideTheGamesData) {
     }
 }
 
+// The game the play command builds (tools/play.sh: the system's compiler, one
+// file at a time, in build/), started as that command starts it, from the
+// repository's root: its title comes and it keeps running. The play command's
+// build is this area's fixture (tests/CMakeLists.txt), made before any window
+// test runs.
+TEST_F(Game, ThePlayCommandsGameReachesTheTitle) {
+    const std::string program = testfiles::repositoryRoot() + "/build/duskmarrow";
+    struct stat info {};
+    ASSERT_EQ(stat(program.c_str(), &info), 0) << program << " was not built";
+    start(program, testfiles::repositoryRoot());
+    const unsigned long window = desktop::windowOfProcess(pid);
+    ASSERT_NE(window, 0u) << err();
+    double lit = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (lit <= 0.5 && std::chrono::steady_clock::now() < end) {
+        usleep(250 * 1000);
+        lit = litShare(desktop::grab(window, "play-command-title"));
+    }
+    EXPECT_GT(lit, 0.5) << "the title picture is not shown";
+    EXPECT_EQ(desktop::finish(pid, 0), -1) << "the game ended by itself";
+    pid = 0;
+    EXPECT_EQ(err().find("cannot read data file"), std::string::npos) << err();
+}
+
 // The mean brightness (0-255) of a part of the picture.
 double brightness(const desktop::Picture& shot, int x0, int y0, int x1, int y1) {
     double sum = 0;
