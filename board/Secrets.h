@@ -1,6 +1,7 @@
 // Keys, lease tokens and digests: random hex from the kernel, SHA-256 in hex.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Secrets {
