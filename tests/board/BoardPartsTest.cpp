@@ -5,7 +5,11 @@
 #include "board/Proof.h"
 #include "board/Ranking.h"
 #include "board/Sandbox.h"
+#include "board/SqliteStore.h"
+
 #include "support/Files.h"
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -150,6 +154,43 @@ TEST(BoardSandbox, TheChildGetsTheFileLimitsAndNothingElse) {
     const Sandbox::Result slow = sandbox.run({"-c", "exec sleep 30"}, "");
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.signal, SIGKILL);
+}
+
+// A lease that ran out goes to another verifier, and only the holder of the
+// lease records the check: the one that lost it is turned away.
+TEST(BoardStore, OnlyTheLeaseHolderRecordsACheck) {
+    const std::string folder = testfiles::makeScratchFolder("board-store");
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(folder + "/board.sqlite", error);
+    ASSERT_TRUE(store) << error;
+    Store::Submission submission;
+    submission.name = "lease";
+    submission.digest = "d1";
+    submission.bytes = "bytes";
+    submission.now = 1;
+    const int64_t id = store->submit(submission).id;
+
+    const std::optional<Store::Claim> first = store->claim("a", 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->id, id);
+    EXPECT_EQ(first->bytes, "bytes");
+    // Taken again once the lease has run out (leases count whole seconds).
+    std::optional<Store::Claim> second;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(second = store->claim("b", 60)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(store->claim("c", 60)); // held
+
+    Verifier::Outcome outcome;
+    outcome.verified = true;
+    outcome.proof.valid = true;
+    EXPECT_FALSE(store->finish(*first, outcome, 2));
+    EXPECT_TRUE(store->finish(*second, outcome, 3));
+    EXPECT_FALSE(store->finish(*second, outcome, 4));
+    EXPECT_EQ(store->run(id)->checks, 1);
+    EXPECT_EQ(store->run(id)->status, "verified");
+    testfiles::removeFolder(folder);
 }
 
 } // namespace
