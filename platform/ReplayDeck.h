@@ -63,7 +63,7 @@ class ReplayDeck {
     // a runner, whose loop has not begun; otherwise the running scene is asked
     // to end). With backToTitle the title follows it, otherwise the program
     // ends. False with the reason when this game cannot play it.
-    bool play(const ReplayFile& replay, bool backToTitle, std::string& error);
+    bool play(ReplayFile replay, bool backToTitle, std::string& error);
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
