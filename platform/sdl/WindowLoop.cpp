@@ -316,7 +316,14 @@ void platformEnd() {
     sdl.gamePlaying = false;
     if (s.titleAsked) {
         // Back to the title: the window, its renderer and the pads stay for
-        // the fresh game.
+        // the fresh game. The key or button that chose it may still be held
+        // when the fresh title first reads them: as when the menu closes,
+        // what is held now counts only once let go.
+        int count = 0;
+        const Uint8* held = SDL_GetKeyboardState(&count);
+        for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
+            sdl.swallowed[k] = held[k] != 0;
+        sdl.pads.swallowHeld();
         s.started = false;
         return;
     }
