@@ -256,6 +256,8 @@ void settingsApplied(const Settings&) {}
 
 void gamePlaying(bool) {}
 
+void soundClosed() {}
+
 uint32_t seed() {
     return static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
                                  static_cast<uint64_t>(time(nullptr)));

@@ -32,6 +32,9 @@ void frameServices();
 void settingsApplied(const Settings& settings);
 // A game started (true) or ended: recorded or watched.
 void gamePlaying(bool playing);
+// The sound device was closed at the end of a run: what the back end forgets
+// of it before another is opened (the page: SDL's sound state in the page).
+void soundClosed();
 // A seed that differs every run.
 uint32_t seed();
 // The game has ended, and the window is about to close: what the back end

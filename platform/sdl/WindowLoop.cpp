@@ -306,6 +306,7 @@ void platformEnd() {
     sdl.menu.end();
     platform::setPausedByPlayer(false);
     audioShutdown();
+    window::soundClosed();
     platform::stopServices();
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
     std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);

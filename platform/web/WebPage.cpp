@@ -51,6 +51,25 @@ EM_JS(void, pagePlaying, (int playing), {
     if (Module.page && Module.page.playing) Module.page.playing(!!playing);
 });
 
+// SDL keeps its browser sound in one object, Module.SDL2, and the handler of
+// each device's audio processor holds that very object, calling into the
+// device as long as the object has a device's state. When "Back to the title"
+// closes the device and the fresh game opens another in the same turn of the
+// browser, an event of the old processor may already be queued: it would find
+// the new device's state there and call into the old device, freed by then,
+// overrunning the game's memory. So once a device is closed, the next one
+// gets an object of its own (the rest of SDL's state carried over), and the
+// old handlers keep seeing theirs, closed.
+EM_JS(void, pageForgetSound, (), {
+    var old = Module.SDL2;
+    if (!old) return;
+    var fresh = {};
+    for (var key in old) {
+        if (key !== 'audio' && key !== 'capture' && key !== 'audioContext') fresh[key] = old[key];
+    }
+    Module.SDL2 = fresh;
+});
+
 EM_JS(void, pageEnded, (), {
     if (Module.page) Module.page.ended();
 });
@@ -95,6 +114,10 @@ void gamePlaying(bool playing) {
 
 void setTouchSize(const char* size) {
     pageSetTouchSize(size);
+}
+
+void forgetSound() {
+    pageForgetSound();
 }
 
 } // namespace webpage

@@ -24,6 +24,9 @@ void ended();
 void gamePlaying(bool playing);
 // The size of the touch controls the player chose: "small", "medium", "large".
 void setTouchSize(const char* size);
+// The sound device was closed: its state in the page is set apart, so that
+// nothing of it reaches a device opened later (see WebPage.cpp).
+void forgetSound();
 
 // Decodes ahead every tune that is playing (WebDecoder.cpp): there are no
 // threads in the browser build, so this runs once a frame.

@@ -127,6 +127,10 @@ void gamePlaying(bool playing) {
     webpage::gamePlaying(playing);
 }
 
+void soundClosed() {
+    webpage::forgetSound();
+}
+
 uint32_t seed() {
     return static_cast<uint32_t>(emscripten_get_now() * 1000.0) ^
            static_cast<uint32_t>(std::time(nullptr));

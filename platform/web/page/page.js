@@ -612,8 +612,10 @@
   // of it itself when the page is hidden, and it is taken again when it shows.
   let wakeLock = null, lastPlayed = -Infinity, gamePlaying = false;
   // The game says when a game starts and ends: held all the while.
+  page.gamePlaying = false;
   page.playing = function (on) {
     gamePlaying = on;
+    page.gamePlaying = on;
     if (on) keepAwake();
   };
   const awakeFor = 5 * 60 * 1000;
