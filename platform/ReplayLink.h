@@ -5,7 +5,14 @@
 
 #include <string>
 
+#include <cstddef>
+
 namespace ReplayLink {
+
+// The longest text decode takes: no replay this game keeps comes near it (a
+// whole day of play is a few hundred KiB). The page refuses a longer link
+// before handing it to the game.
+constexpr size_t kLongestText = 8u << 20;
 
 // The text after "#replay=" for these bytes.
 std::string encode(const std::string& bytes);

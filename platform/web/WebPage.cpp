@@ -141,15 +141,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void duskmarrow_touch(int action, int down) {
 
 // The page was opened as index.html#replay=TEXT: the replay in the link is
 // run through unseen, which proves its run, then watched from its start. A
-// link this game cannot play is named on the page in one line.
-extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_open_link(const char* text) {
+// link this game cannot play is named on the page in one line. The page
+// hands the text in the game's heap with its length (a link can be far
+// longer than the program's stack), once it has checked it is no longer than
+// duskmarrow_longest_link().
+extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_open_link(const char* text, size_t length) {
     std::string bytes, error;
     ReplayFile replay;
-    if (ReplayLink::decode(text, bytes, error) && replay.decode(bytes, error) &&
-        ReplayDeck::instance().verifyAndWatch(replay, error))
+    if (ReplayLink::decode(std::string(text, length), bytes, error) &&
+        replay.decode(bytes, error) && ReplayDeck::instance().verifyAndWatch(replay, error))
         return 1;
     pageSay(("This link's replay cannot be played: " + error + ".").c_str());
     return 0;
+}
+
+// The longest link text the game takes.
+extern "C" EMSCRIPTEN_KEEPALIVE double duskmarrow_longest_link() {
+    return static_cast<double>(ReplayLink::kLongestText);
 }
 
 // The run the replay of a link proved, as the runner's --verify prints it;

@@ -230,26 +230,45 @@
   // ---- A run sent as a link: index.html#replay= and the replay in base64url ----
   // The game runs the replay through unseen, which proves its run, then plays
   // it; the proved time and splits are written on the page as text.
+  // The text is handed to the game in its heap, with its length, and only
+  // once it is known to be no longer than the game takes (a link of the
+  // largest replay the game reads): a longer one is refused here in one line,
+  // before anything of it is copied.
   function openLink() {
-    const m = /^#replay=([A-Za-z0-9_-]*)$/.exec(location.hash);
-    if (!m && !location.hash.startsWith("#replay=")) return;
-    if (!m) {
-      say("This link's replay cannot be played: the link holds a character a replay link never has.");
+    const hash = location.hash;
+    const head = "#replay=";
+    if (!hash.startsWith(head)) return;
+    const cannot = "This link's replay cannot be played: ";
+    const length = hash.length - head.length;
+    if (length > Module._duskmarrow_longest_link()) {
+      say(cannot + "the link is far longer than any replay.");
       return;
     }
-    // The game's loop may be waiting for a frame: what it answers may come
-    // as a promise.
+    if (!/^[A-Za-z0-9_-]*$/.test(hash.slice(head.length))) {
+      say(cannot + "the link holds a character a replay link never has.");
+      return;
+    }
     page.linkOpenedAt = performance.now();
-    Promise.resolve(Module.ccall("duskmarrow_open_link", "number", ["string"], [m[1]]))
-      .then((opened) => {
-        if (opened !== 1) return;
-        const poll = setInterval(() => {
-          const json = Module.UTF8ToString(Module._duskmarrow_proved_run());
-          if (!json) return;
-          clearInterval(poll);
-          showRun(JSON.parse(json));
-        }, 100);
-      });
+    const text = Module._malloc(length + 1);
+    if (!text) {
+      say(cannot + "the browser gave the game too little memory for it.");
+      return;
+    }
+    let opened = 0;
+    try {
+      // Only the URL alphabet's characters are left: one byte each.
+      new TextEncoder().encodeInto(hash.slice(head.length), Module.HEAPU8.subarray(text, text + length));
+      opened = Module._duskmarrow_open_link(text, length);
+    } finally {
+      Module._free(text);
+    }
+    if (opened !== 1) return;
+    const poll = setInterval(() => {
+      const json = Module.UTF8ToString(Module._duskmarrow_proved_run());
+      if (!json) return;
+      clearInterval(poll);
+      showRun(JSON.parse(json));
+    }, 100);
   }
   function showRun(run) {
     page.provedRun = run;
