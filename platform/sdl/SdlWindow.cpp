@@ -256,6 +256,8 @@ void settingsApplied(const Settings&) {}
 
 void gamePlaying(bool) {}
 
+void unseenFrame(uint64_t, uint64_t, bool) {}
+
 void soundClosed() {}
 
 uint32_t seed() {

@@ -275,7 +275,8 @@ void presentFrame() {
     platform::SdlState& sdl = sdlState();
     FramePacer& pacer = *sdl.pacer;
     ReplayDeck& deck = ReplayDeck::instance();
-    if (deck.seeking()) {
+    const bool unseen = deck.seeking();
+    if (unseen) {
         // Run unseen, as fast as it goes, up to the frame sought.
         sdl.fastFrames = 0;
     } else {
@@ -291,6 +292,8 @@ void presentFrame() {
     }
     platform::takeClockReading();
     deck.frameShown();
+    // The page gives the browser a turn now and then while it runs unseen.
+    if (unseen) window::unseenFrame(deck.frame(), deck.length(), deck.proving());
     if (!deck.seeking() && sdl.pauseAfterSeek) {
         sdl.pauseAfterSeek = false;
         pacer.restart();

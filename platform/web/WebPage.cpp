@@ -70,6 +70,25 @@ EM_JS(void, pageForgetSound, (), {
     Module.SDL2 = fresh;
 });
 
+// A message posted to itself comes back as the browser's next task, unlike a
+// timer, which browsers delay (by 4 ms once nested, by a second or more in a
+// hidden tab).
+EM_ASYNC_JS(void, pageGiveTurn, (), {
+    var page = Module.page;
+    if (page && page.resumedAt) page.gameMs += performance.now() - page.resumedAt;
+    if (!Module.turnChannel) Module.turnChannel = new MessageChannel();
+    var channel = Module.turnChannel;
+    await new Promise(function(resolve) {
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(0);
+    });
+    if (page) page.resumedAt = performance.now();
+});
+
+EM_JS(void, pageShowWork, (const char* line), {
+    if (Module.page && Module.page.showWork) Module.page.showWork(line ? UTF8ToString(line) : null);
+});
+
 EM_JS(void, pageEnded, (), {
     if (Module.page) Module.page.ended();
 });
@@ -118,6 +137,14 @@ void setTouchSize(const char* size) {
 
 void forgetSound() {
     pageForgetSound();
+}
+
+void giveTurn() {
+    pageGiveTurn();
+}
+
+void showWork(const char* line) {
+    pageShowWork(line);
 }
 
 } // namespace webpage

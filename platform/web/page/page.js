@@ -23,6 +23,8 @@
     refreshRate: 60,
     problem: null,
     soundOn: false,
+    work: null,       // the line of a long task of the game now, if any
+    workSeen: null,   // the last such line (for the tests)
   };
   let gameRunning = false;   // the game is up: its files can be read and replays played
   window.duskmarrowPage = page;
@@ -55,7 +57,7 @@
   let hint = keyHint, lineTimer = null;
   line.textContent = hint;
   function setHint(text) {
-    if (!line.classList.contains("said")) line.textContent = text;
+    if (!line.classList.contains("said") && !page.work) line.textContent = text;
     hint = text;
   }
   page.said = [];   // every message said, for the tests
@@ -67,11 +69,22 @@
     line.classList.add("said");
     clearTimeout(lineTimer);
     lineTimer = setTimeout(() => {
-      line.textContent = hint;
+      line.textContent = page.work || hint;
       line.classList.remove("said");
     }, seconds * 1000);
   }
   page.say = say;
+  // A line that says how far a long task of the game has come, kept until the
+  // game takes it away (null); a message said meanwhile shows over it.
+  page.showWork = function (text) {
+    page.work = text;
+    if (text !== null) page.workSeen = text;
+    if (text === null) {
+      if (!line.classList.contains("said")) line.textContent = hint;
+      return;
+    }
+    if (!line.classList.contains("said")) line.textContent = text;
+  };
 
   // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
   // The line and the buttons take a strip below the picture, or the bars
