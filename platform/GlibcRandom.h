@@ -11,6 +11,7 @@
 // later one shifted right by one bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -18,6 +18,7 @@
 #include "platform/DataPath.h"
 #include "platform/FramePacer.h"
 #include "platform/Platform.h"
+#include "platform/State.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
 #include "platform/sdl/WindowPicture.h"

@@ -12,6 +12,7 @@
 #include "support/Alive.h"
 #include "support/Seen.h"
 #include "support/TestWorld.h"
+#include "world/Geometry.h"
 
 using testworld::alive;
 using testworld::newSince;

@@ -287,12 +287,19 @@
     page.provedRun = run;
     page.provedAt = performance.now();
     const box = document.getElementById("run");
-    const pace = run.speed < 100 ? `, at ${run.speed} % speed` : "";
-    const kind = run.practice ? "a practice game" : run.finished ? "a finished run" : "a game that did not finish";
-    box.querySelector("summary").textContent = `Proved: ${run.time} (${kind}${pace})`;
+    // Only what the re-play showed is written as proved; what the file
+    // only claims (its pace, a practice game) is said as its claim.
+    const proved = run.proved;
+    const kind = !run.valid ? `not a run: ${run.reason}`
+               : proved.finished ? "a finished run" : "not a finished run from the title";
+    const claims = [];
+    if (run.stated.practice) claims.push("a practice game");
+    if (run.stated.speed < 100) claims.push(`played at ${run.stated.speed} % speed`);
+    const stated = claims.length ? `; the replay says: ${claims.join(", ")}` : "";
+    box.querySelector("summary").textContent = `Proved: ${proved.time} (${kind}${stated})`;
     const list = box.querySelector("ol");
     list.textContent = "";
-    for (const split of run.splits) {
+    for (const split of proved.splits) {
       const item = document.createElement("li");
       item.textContent = (split.segment === "ending" ? "The finish" : "Into " + split.segment) +
                          " at " + split.time;
@@ -451,6 +458,35 @@
     return b;
   }
 
+  // ---- Sending a finished run to the board this page is served by ----
+  // A duskmarrow-board serves the game at /play/: its JSON is then at
+  // ../api/. The name's key is the one the board's own page keeps (same
+  // origin, same storage).
+  const board = { here: false };
+  fetch("../api/board", { method: "HEAD" }).then((r) => { board.here = r.ok; }, () => {});
+  async function sendToBoard(replay) {
+    let name = localStorage.getItem("duskmarrow-board-name") || "";
+    name = prompt("Your name on the board:", name);
+    if (!name) return;
+    let keys = {};
+    try { keys = JSON.parse(localStorage.getItem("duskmarrow-board-keys") || "{}"); } catch (e) { /* none */ }
+    const headers = keys[name] ? { "X-Board-Key": keys[name] } : {};
+    try {
+      const answer = await fetch("../api/runs?name=" + encodeURIComponent(name),
+                                 { method: "POST", headers, body: Module.FS.readFile(replay.path) });
+      const body = await answer.json();
+      if (!answer.ok) return say("The board refused the run: " + body.error, 10);
+      if (body.key) keys[name] = body.key;
+      localStorage.setItem("duskmarrow-board-keys", JSON.stringify(keys));
+      localStorage.setItem("duskmarrow-board-name", name);
+      say("Sent to the board as run " + body.id + ": it is played again there before it is ranked.", 10);
+    } catch (err) {
+      say("The board cannot be reached just now.");
+    }
+  }
+  page.sendToBoard = sendToBoard;
+  page.board = board;
+
   function showReplays() {
     list.textContent = "";
     const replays = gameRunning ? keptReplays() : [];
@@ -463,6 +499,9 @@
                   button("Download", "Download the replay of " + what, () => download(replay)),
                   button("Copy link", "Copy a link to the replay of " + what,
                          () => copyLink(replay)));
+      if (board.here && replay.segment === "ending")
+        item.append(button("Send to the board", "Send the run of " + what + " to the board",
+                           () => sendToBoard(replay)));
       list.appendChild(item);
     }
     if (replays.length === 0) {
