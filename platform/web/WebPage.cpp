@@ -63,10 +63,10 @@ EM_JS(void, pagePlaying, (int playing), {
 EM_JS(void, pageForgetSound, (), {
     var old = Module.SDL2;
     if (!old) return;
-    var fresh = {};
-    for (var key in old) {
-        if (key !== 'audio' && key !== 'capture' && key !== 'audioContext') fresh[key] = old[key];
-    }
+    var fresh = Object.assign({}, old);
+    delete fresh.audio;
+    delete fresh.capture;
+    delete fresh.audioContext;
     Module.SDL2 = fresh;
 });
 
@@ -79,7 +79,9 @@ EM_ASYNC_JS(void, pageGiveTurn, (), {
     if (!Module.turnChannel) Module.turnChannel = new MessageChannel();
     var channel = Module.turnChannel;
     await new Promise(function(resolve) {
-        channel.port1.onmessage = function() { resolve(); };
+        channel.port1.onmessage = function() {
+            resolve();
+        };
         channel.port2.postMessage(0);
     });
     if (page) page.resumedAt = performance.now();
