@@ -95,8 +95,7 @@ std::string FontFinder::whereLooked() {
 #elif defined(__EMSCRIPTEN__)
     return std::string("DejaVu Sans in the page's files at ") + kPageFiles[0];
 #else
-    return "DejaVu Sans, or another sans, through fontconfig (Debian's package fonts-dejavu-core "
-           "has it)";
+    return "DejaVu Sans through fontconfig (in Debian: fonts-dejavu-core)";
 #endif
 }
 
@@ -116,12 +115,14 @@ void FontFinder::reportNone() {
     platform::TextState& text = platform::state().text;
     if (text.reported) return;
     text.reported = true;
-    const std::string message = "No font was found, so the game shows no words; it plays on "
-                                "without them. Looked for " +
-                                whereLooked() + ".";
-    std::fprintf(stderr, "duskmarrow: %s\n", message.c_str());
+    const std::string said = "No font was found, so the game shows no words;";
+    const std::string after = "it plays on without them.";
+    const std::string where = "Looked for " + whereLooked() + ".";
+    std::fprintf(stderr, "duskmarrow: %s %s %s\n", said.c_str(), after.c_str(), where.c_str());
     // Only a program with a window has somewhere to show the box (the headless
-    // one never starts SDL's video).
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Duskmarrow", message.c_str(), nullptr);
+    // one never starts SDL's video). The box on X breaks lines only where told.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        const std::string box = said + "\n" + after + "\n" + where;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Duskmarrow", box.c_str(), nullptr);
+    }
 }

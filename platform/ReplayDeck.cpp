@@ -281,7 +281,7 @@ int ReplayDeck::nextStart(Start& start) {
     return next;
 }
 
-bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& error) {
+bool ReplayDeck::play(ReplayFile replay, bool backToTitle, std::string& error) {
     if (!replay.fitsData(dataChecksum(), error)) return false;
     if (replay.libraryRandom.size() != platform::libraryRandomState().size()) {
         error = "recorded where the C library keeps its random numbers otherwise";
@@ -292,11 +292,12 @@ bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& e
         return false;
     }
     if (mode_ == RECORDING) stopRecording(replay_.reachedScene, false);
-    replay_ = replay;
+    nextStart_ = {replay.startScene, replay.startLives, replay.startLife};
+    // Taken, not copied: a day of frames is a few hundred MiB in memory.
+    replay_ = std::move(replay);
     mode_ = PENDING;
     backToTitle_ = backToTitle;
     next_ = 2;
-    nextStart_ = {replay.startScene, replay.startLives, replay.startLife};
     // A scene running now (the title) is asked to end.
     leave_ = platform::state().started;
     return true;
@@ -338,7 +339,7 @@ bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
     if (!ReplayFile::readFile(path, bytes, error)) return false;
-    return replay.decode(bytes, error) && play(replay, true, error);
+    return replay.decode(bytes, error) && play(std::move(replay), true, error);
 }
 
 bool ReplayDeck::continueGame() {

@@ -11,6 +11,11 @@ play_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev libfontconfig-dev
   fonts-dejavu-core
 )
+# The leaderboard (duskmarrow-board), built with the game: HTTP, JSON, its
+# SQLite and PostgreSQL stores, and the desktop's sending of runs.
+board_packages=(
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
+)
 test_packages=(
   libgtest-dev clang libclang-rt-14-dev ninja-build
   python3-pil python3-numpy
@@ -19,10 +24,12 @@ test_packages=(
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils appstream
   # The Debian package: its dependencies computed, then checked.
   lintian
+  # The board's tests start a PostgreSQL cluster of their own.
+  postgresql
 )
 deb_packages=(dpkg-dev)
 
-packages=("${play_packages[@]}")
+packages=("${play_packages[@]}" "${board_packages[@]}")
 case "${1:-all}" in
   play) ;;
   deb) packages+=("${deb_packages[@]}") ;;

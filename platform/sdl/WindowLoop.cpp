@@ -46,6 +46,10 @@ namespace {
 constexpr uint64_t kSeekFrames = 300;
 constexpr uint64_t kSeekSlack = 30;
 
+// Escape pressed while a seek runs unseen (nothing is drawn then): the menu
+// opens once the seek has come to its frame.
+bool menuAfterSeek = false;
+
 bool isFullscreenKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     return code == SDL_SCANCODE_F11 ||
@@ -121,6 +125,13 @@ bool watchKey(SDL_Scancode key) {
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
+    // A pad's Back, like Escape, waits for a seek on its way.
+    if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+        event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !sdl.menu.isOpen() &&
+        ReplayDeck::instance().seeking()) {
+        menuAfterSeek = true;
+        return;
+    }
     if (sdl.pads.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT:
@@ -164,6 +175,11 @@ void handleEvent(const SDL_Event& event) {
         }
         if (isFullscreenKey(event.key) && window::toggleFullscreen()) break;
         if (watchKey(event.key.keysym.scancode)) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !sdl.menu.isOpen() &&
+            ReplayDeck::instance().seeking()) {
+            menuAfterSeek = true;
+            break;
+        }
         // Escape opens the menu; while it is open every key is the menu's.
         if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
         platform::latchKey(event.key.keysym.scancode);
@@ -213,6 +229,7 @@ int platformInit() {
     sdl.pausedByFocus = false;
     sdl.readSincePump = true;
     sdl.pauseAfterSeek = false;
+    menuAfterSeek = false;
     dropTaps();
     // A fresh game after "Back to the title" keeps the window it had.
     if (sdl.window == nullptr) {
@@ -270,12 +287,15 @@ int processMessages() {
 void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
+    // Whether this frame was drawn (not one run unseen).
+    const bool drawn = platform::drawingOn();
     platform::textFrameDone();
     window::frameServices();
     platform::SdlState& sdl = sdlState();
     FramePacer& pacer = *sdl.pacer;
     ReplayDeck& deck = ReplayDeck::instance();
-    if (deck.seeking()) {
+    const bool unseen = deck.seeking();
+    if (unseen) {
         // Run unseen, as fast as it goes, up to the frame sought.
         sdl.fastFrames = 0;
     } else {
@@ -291,10 +311,17 @@ void presentFrame() {
     }
     platform::takeClockReading();
     deck.frameShown();
+    // The page gives the browser a turn now and then while it runs unseen.
+    if (unseen) window::unseenFrame(deck.frame(), deck.length(), deck.proving());
     if (!deck.seeking() && sdl.pauseAfterSeek) {
         sdl.pauseAfterSeek = false;
         pacer.restart();
         if (deck.playing()) platform::setPausedByPlayer(true);
+    }
+    // Once the frame sought is shown, drawn, the menu opens over it.
+    if (menuAfterSeek && drawn && !deck.seeking()) {
+        menuAfterSeek = false;
+        sdl.menu.takesKey(SDL_SCANCODE_ESCAPE);
     }
 }
 
@@ -306,6 +333,7 @@ void platformEnd() {
     sdl.menu.end();
     platform::setPausedByPlayer(false);
     audioShutdown();
+    window::soundClosed();
     platform::stopServices();
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
     std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
@@ -316,7 +344,14 @@ void platformEnd() {
     sdl.gamePlaying = false;
     if (s.titleAsked) {
         // Back to the title: the window, its renderer and the pads stay for
-        // the fresh game.
+        // the fresh game. The key or button that chose it may still be held
+        // when the fresh title first reads them: as when the menu closes,
+        // what is held now counts only once let go.
+        int count = 0;
+        const Uint8* held = SDL_GetKeyboardState(&count);
+        for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
+            sdl.swallowed[k] = held[k] != 0;
+        sdl.pads.swallowHeld();
         s.started = false;
         return;
     }

@@ -217,6 +217,22 @@ TEST_F(KeptGames, DatesComeFromTheNameOnEverySystemAndFromAnyDate) {
     EXPECT_TRUE(listed);
 }
 
+// A game slowed for a moment keeps its slowest pace in its run, which the
+// timer shows and the bests are judged by, as in its replay.
+TEST_F(KeptGames, TheRunKeepsItsSlowestPaceAsTheReplayDoes) {
+    ReplayDeck& deck = ReplayDeck::instance();
+    int seenAt100 = 0;
+    play(at(SCENE_STAGE1A, 3, 3), 200, [&](int frame) {
+        if (frame == 100) deck.notePace(50);
+        if (frame == 110) deck.notePace(100);
+        if (frame == 150) seenAt100 = deck.run().speed;
+    });
+    EXPECT_EQ(seenAt100, 50) << "back at full pace, the run still says 50 %";
+    EXPECT_EQ(deck.run().speed, 50);
+    EXPECT_EQ(deck.current().speed, 50);
+    deck.notePace(100);
+}
+
 TEST_F(KeptGames, AFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     // The save folder's place is taken by a plain file.
     std::ofstream(dir + "/duskmarrow") << "in the way";

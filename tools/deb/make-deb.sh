@@ -31,12 +31,14 @@ release_date="$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$
 # third of the compile time of one file at a time, for the same program.
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DDUSKMARROW_TESTS=OFF -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
-cmake --build "$tree" -j"$(nproc)" --target duskmarrow
+# The game, and the leaderboard with the runner it re-plays replays in.
+programs=(duskmarrow duskmarrow-headless duskmarrow-board)
+cmake --build "$tree" -j"$(nproc)" --target "${programs[@]}"
 
 # A package newer than the program and every file it is made from is already
 # made (the test command makes it before its test asks for it again).
 deb="$out/duskmarrow_${version}_amd64.deb"
-if [ -f "$deb" ] && [ -z "$(find "$tree/duskmarrow" data dist tools/deb CMakeLists.txt \
+if [ -f "$deb" ] && [ -z "$(find "$tree/duskmarrow" "$tree/board/duskmarrow-board" data dist tools/deb board/page CMakeLists.txt \
                             -newer "$deb" -print -quit)" ]; then
   echo "$deb"
   exit 0
@@ -45,7 +47,9 @@ fi
 stage="$tree/stage"
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$tree" >/dev/null
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/games/duskmarrow"
+for program in "${programs[@]}"; do
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/games/$program"
+done
 
 doc="$stage/usr/share/doc/duskmarrow"
 mkdir -p "$doc" "$stage/usr/share/man/man6"
@@ -62,14 +66,14 @@ gzip -9n <tools/deb/duskmarrow.6 >"$stage/usr/share/man/man6/duskmarrow.6.gz"
 # Files readable by all, folders and the program executable; owned by root in the package.
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
-chmod 0755 "$stage/usr/games/duskmarrow"
+chmod 0755 "${programs[@]/#/$stage/usr/games/}"
 
 # dpkg-shlibdeps reads a control file from debian/ in the folder it runs in.
 work="$tree/shlibs"
 rm -rf "$work"
 mkdir -p "$work/debian"
 printf 'Source: duskmarrow\n\nPackage: duskmarrow\nArchitecture: amd64\n' >"$work/debian/control"
-libs="$(cd "$work" && dpkg-shlibdeps -O -e"$stage/usr/games/duskmarrow" 2>/dev/null |
+libs="$(cd "$work" && dpkg-shlibdeps -O "${programs[@]/#/-e$stage/usr/games/}" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')"
 [ -n "$libs" ] || { echo "make-deb: dpkg-shlibdeps found no libraries" >&2; exit 1; }
 
