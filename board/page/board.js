@@ -1,6 +1,7 @@
 // The board's page: the boards of proven runs and of segments, sending a run,
 // and for each entry Watch (the game's page, which proves the run again from
-// its link), Download and Report. Everything sent by players is shown as text.
+// its link), Race (the game's page, a new game with the run as a ghost),
+// Download and Report. Everything sent by players is shown as text.
 "use strict";
 (function () {
   const keysKey = "duskmarrow-board-keys";
@@ -41,7 +42,9 @@
     return new Date(seconds * 1000).toISOString().slice(0, 10);
   }
 
-  async function watch(id) {
+  // Opens the game's page with the run: to watch it (#replay=), or to race
+  // it, a new game with the run drawn beside as a ghost (#race=).
+  async function watch(id, kind = "replay") {
     say("Opening run " + id + " in the game…");
     const answer = await fetch("/api/runs/" + id + "/replay");
     if (!answer.ok) {
@@ -49,7 +52,7 @@
       return;
     }
     const bytes = new Uint8Array(await answer.arrayBuffer());
-    location.assign("/play/#replay=" + base64url(bytes));
+    location.assign("/play/#" + kind + "=" + base64url(bytes));
   }
 
   async function report(id) {
@@ -82,6 +85,10 @@
     watchLink.addEventListener("click", (event) => {
       event.preventDefault();
       watch(item.id);
+    });
+    node.querySelector(".race").addEventListener("click", (event) => {
+      event.preventDefault();
+      watch(item.id, "race");
     });
     const download = node.querySelector(".download");
     download.href = "/api/runs/" + item.id + "/replay";
