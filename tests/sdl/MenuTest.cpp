@@ -238,3 +238,41 @@ TEST(MenuEntries, AddedEntriesShowWhereTheyBelongAndAct) {
 }
 
 } // namespace
+
+namespace {
+
+// The value shown on a line of the page.
+std::string ghostLineValue(const Menu& menu, const std::string& label) {
+    for (const Menu::Item& item : menu.items())
+        if (item.label == label) return item.value;
+    return "(no such line)";
+}
+
+} // namespace
+
+// The ghost's option steps through off and the personal best, and the run
+// last chosen from a list once there is one, by the date its name tells;
+// each step is applied at once.
+TEST_F(MenuPages, TheGhostStepsThroughOffTheBestAndTheRunChosen) {
+    menu.open(true);
+    choose(menu, "Options");
+    for (int i = 0; i < 20 && menu.items()[menu.cursor()].label != "Ghost"; ++i)
+        menu.command(Command::Down);
+    ASSERT_EQ(menu.items()[menu.cursor()].label, "Ghost");
+    EXPECT_EQ(ghostLineValue(menu, "Ghost"), "Off");
+    const int applied = host.applied;
+    menu.command(Command::Right);
+    EXPECT_EQ(ghostLineValue(menu, "Ghost"), "Personal best");
+    EXPECT_EQ(settings.ghost, Settings::BestGhost);
+    EXPECT_EQ(host.applied, applied + 1);
+    menu.command(Command::Right);
+    EXPECT_EQ(ghostLineValue(menu, "Ghost"), "Off") << "no run chosen yet: off comes round again";
+
+    settings.ghostRun = "/somewhere/replays/2026-12-15_18-14-38_2b.dmreplay";
+    menu.refresh();
+    menu.command(Command::Left);
+    EXPECT_EQ(ghostLineValue(menu, "Ghost"), "Run of 2026-12-15 18:14");
+    EXPECT_EQ(settings.ghost, Settings::RunGhost);
+    menu.command(Command::Right);
+    EXPECT_EQ(ghostLineValue(menu, "Ghost"), "Off");
+}
