@@ -419,13 +419,13 @@ TEST_F(PlayerMenu, AClickOnALineChoosesIt) {
 
     click(kLabel, lineMiddle(1, 4), 1);
     // Options: Music, Effects, Display, Picture, Game speed, Timer, Controls,
-    // Back; the first chosen.
+    // Ghost, Back; the first chosen.
     const desktop::Picture options = grabUntil(
-        "click-options", [&](const desktop::Picture& s) { return amberOnLine(s, 0, 8) > 50; });
-    ASSERT_GT(amberOnLine(options, 0, 8), 50) << "the Options page did not open";
-    click(kLeftOfBar, lineMiddle(0, 8), 2);
-    click(kLabel, lineMiddle(1, 8), 1);
-    click(kLabel, lineMiddle(7, 8), 1);
+        "click-options", [&](const desktop::Picture& s) { return amberOnLine(s, 0, 9) > 50; });
+    ASSERT_GT(amberOnLine(options, 0, 9), 50) << "the Options page did not open";
+    click(kLeftOfBar, lineMiddle(0, 9), 2);
+    click(kLabel, lineMiddle(1, 9), 1);
+    click(kLabel, lineMiddle(8, 9), 1);
     // Back on the first page, Options chosen.
     grabUntil("click-back", [&](const desktop::Picture& s) { return amberOnLine(s, 1, 4) > 50; });
     click(kLabel, lineMiddle(3, 4), 1);
