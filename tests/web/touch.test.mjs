@@ -287,9 +287,9 @@ test("a line of the menu tapped is chosen: the controls' size from the options",
     // centred; Options is the third.
     await tapPicture(at(200, 261));
     await canvasShot(page, "touch-menu-options");
-    // Options (nine lines): Touch controls is the seventh; the right half of
+    // Options (ten lines): Touch controls is the seventh; the right half of
     // its value steps it up, to Large.
-    await tapPicture(at(480, 306));
+    await tapPicture(at(480, 291));
     await waitFor(() => page.evaluate(() => duskmarrowPage.touch.size === "large"), 10,
                   "the Large controls");
     const after = (await layout(page)).pads.Jump.width;
