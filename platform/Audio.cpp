@@ -125,6 +125,11 @@ struct platform::Mixer {
     // While the game is paused its voices and fades stand still (none is
     // mixed), and only the menu's previews are heard.
     bool held = false;
+    // Frames run unseen: none of the game's voices is mixed, and only
+    // setSoundFrame moves them (not the device, the real clock or
+    // audioAdvance).
+    bool unseen = false;
+    std::chrono::steady_clock::time_point unseenSince;
     std::vector<Preview> previews;
     uint64_t nextOrder = 1;
     Drive drive = Drive::Stepped;
@@ -296,7 +301,7 @@ void advanceVoices(Mixer& m, int64_t frames) {
 // Without a device, the real clock moves the voices: brought up to date before
 // every sound call.
 void catchUp(Mixer& m) {
-    if (m.drive != Drive::RealClock) return;
+    if (m.drive != Drive::RealClock || m.unseen) return;
     const auto elapsed = std::chrono::steady_clock::now() - m.realStart;
     const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
     const int64_t frames = micros * kMixRate / 1000000;
@@ -347,7 +352,7 @@ void mixPreviews(Mixer& m, float* out, int frames) {
 void renderLocked(Mixer& m, float* out, int frames, std::vector<Voice*>* heard = nullptr) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     mixPreviews(m, out, frames);
-    if (m.held) {
+    if (m.held || m.unseen) {
         for (int i = 0; i < frames * 2; ++i)
             out[i] = limit(out[i]);
         return;
@@ -472,6 +477,7 @@ void resetMixer(Mixer& m) {
         dropFade(m, m.fades.begin());
     m.previews.clear();
     m.held = false;
+    m.unseen = false;
     m.drive = Drive::Stepped;
     m.carryMilliseconds = 0;
 }
@@ -509,16 +515,63 @@ void audioShutdown() {
     mixer = nullptr;
 }
 
-void audioAdvance(int milliseconds) {
-    if (milliseconds <= 0) return;
-    Mixer& m = theMixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    if (m.drive != Drive::Stepped) return;
+namespace {
+
+// Moves the voices on by a time in milliseconds, every second by exactly
+// kMixRate frames.
+void advanceMilliseconds(Mixer& m, int milliseconds) {
     const int64_t before = m.carryMilliseconds * kMixRate / 1000;
     const int64_t total = m.carryMilliseconds + milliseconds;
     const int64_t after = total * kMixRate / 1000;
     m.carryMilliseconds = total % 1000;
     advanceVoices(m, after - before);
+}
+
+} // namespace
+
+void audioAdvance(int milliseconds) {
+    if (milliseconds <= 0) return;
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (m.drive != Drive::Stepped || m.unseen) return;
+    advanceMilliseconds(m, milliseconds);
+}
+
+void setSoundUnseen(bool unseen) {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (unseen == m.unseen) return;
+    // Without a device the real clock is brought up to date first, and the
+    // time spent unseen is left out of it afterwards.
+    catchUp(m);
+    m.unseen = unseen;
+    if (unseen) {
+        m.unseenSince = std::chrono::steady_clock::now();
+    } else {
+        m.realStart += std::chrono::steady_clock::now() - m.unseenSince;
+    }
+}
+
+void setSoundFrame(int milliseconds) {
+    if (milliseconds <= 0) return;
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (m.unseen) advanceMilliseconds(m, milliseconds);
+}
+
+void silenceSounds() {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    for (auto& sound : m.sounds) {
+        for (Voice& voice : sound->voices) {
+            voice.playing = false;
+            dropStream(*sound, voice);
+        }
+        sound->resumeAt = 0;
+    }
+    while (!m.fades.empty())
+        dropFade(m, m.fades.begin());
+    m.carryMilliseconds = 0;
 }
 
 // ---- The sound operations ----
@@ -649,6 +702,29 @@ int voices(int handle) {
     if (sound == nullptr) return 0;
     return static_cast<int>(std::count_if(sound->voices.begin(), sound->voices.end(),
                                           [](const Voice& voice) { return voice.playing; }));
+}
+
+std::string describe() {
+    Mixer& m = theMixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    catchUp(m);
+    std::string text;
+    for (const auto& sound : m.sounds) {
+        std::vector<const Voice*> playing;
+        for (const Voice& voice : sound->voices) {
+            if (voice.playing) playing.push_back(&voice);
+        }
+        if (playing.empty()) continue;
+        std::sort(playing.begin(), playing.end(),
+                  [](const Voice* a, const Voice* b) { return a->startOrder < b->startOrder; });
+        text += sound->path;
+        for (const Voice* voice : playing)
+            text += " " + std::to_string(voice->position);
+        text += "\n";
+    }
+    for (const Fade& fade : m.fades)
+        text += fade.sound->path + " fading\n";
+    return text;
 }
 
 } // namespace soundstate

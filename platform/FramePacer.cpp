@@ -44,6 +44,11 @@ void FramePacer::restart() {
     lastRefresh_ = -1;
 }
 
+void FramePacer::resume() {
+    restart();
+    start_ += updatePeriod_;
+}
+
 double FramePacer::due(int64_t update) const {
     // From the start, not from the last update, so that the schedule never drifts.
     return start_ + static_cast<double>(update / rate_) +
@@ -74,10 +79,19 @@ void FramePacer::frameDone() {
         ++next_;
         return;
     }
+    // The first frame of a schedule waits until a quarter of an update
+    // before it is due (after a pause, one update from the pause's end);
+    // later ones are held to the schedule by the refreshes themselves.
+    double at = now;
+    const double earliest = due(next_) - updatePeriod_ / 4;
+    if (lastRefresh_ < 0 && at < earliest) {
+        display_.sleepUntil(earliest);
+        at = display_.now();
+    }
     // The refresh this update would be shown at. When it would show the update
     // a whole update late, the game has fallen behind the display: run the next
     // update at once and show that one instead.
-    const double shownAt = lastRefresh_ < 0 ? now : std::max(now, lastRefresh_ + refreshPeriod_);
+    const double shownAt = lastRefresh_ < 0 ? at : std::max(at, lastRefresh_ + refreshPeriod_);
     // How late a frame may be shown before the pacer drops it: a whole update,
     // and a little more, since on a display at the game's own rate whose
     // refreshes fall right on the schedule every frame is shown exactly one

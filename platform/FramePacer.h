@@ -38,6 +38,11 @@ class FramePacer {
 
     // Starts the schedule now: the next update finished is due at once.
     void restart();
+    // Goes on after a pause: a fresh schedule whose first update is due one
+    // update from now, so that the frame after a pause comes no sooner than
+    // any other (the game's clock, held while paused, moves a whole frame's
+    // time from the frame before the pause to the one after it).
+    void resume();
     // The game's pace: this many updates a second (60 at full pace), from
     // now on; the schedule starts afresh.
     void setRate(int updatesPerSecond);

@@ -13,6 +13,15 @@
 
 // Sound (Audio.cpp): holds every sound where it is, or lets it go on.
 void setSoundPaused(bool paused);
+// Frames run unseen (a seek, a proof): nothing of the game is heard, and the
+// sounds move only by each frame's time (setSoundFrame), as they would have
+// moved had the frames been played; an effect over before the frames end is
+// never heard, one still going is heard from where it has got to.
+void setSoundUnseen(bool unseen);
+void setSoundFrame(int milliseconds);
+// Every voice silent and every tune to start from its beginning, as when a
+// game starts: a replay played from its start begins so, each time.
+void silenceSounds();
 // The player's volumes as amplitude factors (0 to 1): tunes on the music bus,
 // every other sound on the effects bus, on top of each sound's own volume.
 void setSoundBuses(float music, float effects);

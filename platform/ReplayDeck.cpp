@@ -115,14 +115,20 @@ int ReplayDeck::messagesRead(bool closed) {
 void ReplayDeck::frameShown() {
     const uint32_t reading = static_cast<uint32_t>(nowMilliseconds());
     if (mode_ == PLAYING) {
-        if (step_ < replay_.clockSteps.size())
-            lastReading_ = (lastReading_ + replay_.clockSteps[step_++]) & 0x7FFFFFFF;
+        uint32_t step = 0;
+        if (step_ < replay_.clockSteps.size()) {
+            step = replay_.clockSteps[step_++];
+            lastReading_ = (lastReading_ + step) & 0x7FFFFFFF;
+        }
         if (!times_.finished) times_.frames = step_;
         // Past the recorded frames the clock stands still.
         platform::setClockReading(static_cast<int>(lastReading_));
         // The frame a seek goes to is drawn; the seek ends once it is run.
         if (seekTarget_ != 0 && step_ + 1 == seekTarget_) platform::setDrawing(true);
         if (seekTarget_ != 0 && step_ >= seekTarget_) seekDone();
+        // A frame run unseen moves the sounds by its time; the frame a seek
+        // ends at is moved as a frame shown is.
+        if (unseen_) setSoundFrame(static_cast<int>(step));
         testseam::frameShown(true, step_);
         return;
     }
@@ -138,13 +144,16 @@ void ReplayDeck::frameShown() {
 
 void ReplayDeck::notePace(int percent) {
     pace_ = percent;
-    if (mode_ == RECORDING) replay_.speed = std::min(replay_.speed, percent);
+    // The run remembers the slowest pace too: a run slowed at any moment is
+    // never a best, and the timer says so.
+    if (mode_ == RECORDING) times_.speed = replay_.speed = std::min(replay_.speed, percent);
 }
 
-void ReplayDeck::startRun(int scene) {
+void ReplayDeck::startRun(int scene, int lives, int life) {
     times_ = Run();
     const auto& scenes = platform::state().game.segmentScenes;
-    times_.fromStart = !scenes.empty() && scenes.front().first == scene;
+    times_.fromStart = !scenes.empty() && scenes.front().first == scene && lives == kStartLives &&
+                       life == kStartLife;
     times_.speed = replay_.speed;
     times_.practice = replay_.practice;
 }
@@ -198,7 +207,11 @@ void ReplayDeck::sceneStarting(int scene, int lives, int life) {
         if (!isStage(scene)) {
             // Past the recorded game: the replay is over.
             stopPlaying();
+            return;
         }
+        // The segment watched now, for a game taken over in it.
+        entry_ = {scene, lives, life};
+        inStage_ = true;
         return;
     }
     if (mode_ == RECORDING) runReaches(scene);
@@ -270,24 +283,16 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
         kept.path = *file;
         std::string bytes;
         ReplayFile replay;
-        if (!PlayerFiles::readWhole(*file, bytes) || !replay.decode(bytes, kept.reason)) {
+        if (!ReplayFile::readFile(*file, bytes, kept.reason) ||
+            !replay.decode(bytes, kept.reason)) {
             if (kept.reason.empty()) kept.reason = "cannot be read";
             // The name still tells when.
-            const std::string name = file->substr(file->rfind('/') + 1);
-            if (name.size() >= 16) {
-                std::string time = name.substr(11, 5);
-                std::replace(time.begin(), time.end(), '-', ':');
-                kept.date = name.substr(0, 10) + " " + time;
-            }
+            kept.date = dateOfName(*file);
             list.push_back(kept);
             continue;
         }
-        const time_t when = static_cast<time_t>(replay.date);
-        struct tm local;
-        localtime_r(&when, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
-        kept.date = stamp;
+        kept.date = localStamp(replay.date, "%Y-%m-%d %H:%M");
+        if (kept.date.empty()) kept.date = dateOfName(*file);
         kept.segment = segmentName(replay.reachedScene);
         const uint64_t seconds = replay.milliseconds() / 1000;
         char length[32];
@@ -304,10 +309,7 @@ std::vector<ReplayDeck::Kept> ReplayDeck::keptReplays() {
 bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
-    if (!PlayerFiles::readWhole(path, bytes)) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (!ReplayFile::readFile(path, bytes, error)) return false;
     return replay.decode(bytes, error) && play(replay, true, error);
 }
 
@@ -365,13 +367,32 @@ std::string ReplayDeck::segmentName(int scene) {
     return platform::sceneName(scene);
 }
 
-std::string ReplayDeck::fileName(const ReplayFile& replay) {
-    const time_t when = static_cast<time_t>(replay.date);
+std::string ReplayDeck::localStamp(int64_t date, const char* format) {
+    const time_t when = static_cast<time_t>(date);
     struct tm local;
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return std::string(stamp) + "_" + segmentName(replay.reachedScene) + ".dmreplay";
+    char stamp[64];
+    if (static_cast<int64_t>(when) != date || localtime_r(&when, &local) == nullptr ||
+        std::strftime(stamp, sizeof stamp, format, &local) == 0)
+        return "";
+    return stamp;
+}
+
+std::string ReplayDeck::dateOfName(const std::string& path) {
+    // The name after the folder, whichever way the system writes folders.
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() < 16 || name[4] != '-' || name[7] != '-' || name[10] != '_') return "";
+    std::string time = name.substr(11, 5);
+    std::replace(time.begin(), time.end(), '-', ':');
+    return name.substr(0, 10) + " " + time;
+}
+
+std::string ReplayDeck::fileName(const ReplayFile& replay) {
+    std::string stamp = localStamp(replay.date, "%Y-%m-%d_%H-%M-%S");
+    // A date the system cannot write as a local time still gives a name of
+    // the same shape.
+    if (stamp.size() != 19) stamp = "0000-00-00_00-00-00";
+    return stamp + "_" + segmentName(replay.reachedScene) + ".dmreplay";
 }
 
 void ReplayDeck::startRecording(int scene, int lives, int life) {
@@ -391,7 +412,7 @@ void ReplayDeck::startRecording(int scene, int lives, int life) {
     replay_.startClock = lastReading_ = static_cast<uint32_t>(nowMilliseconds());
     replay_.startKeys = lastKeys_;
     mode_ = RECORDING;
-    startRun(scene);
+    startRun(scene, lives, life);
 }
 
 void ReplayDeck::stopRecording(int reached, bool gameOver) {
@@ -411,6 +432,9 @@ void ReplayDeck::startPlaying() {
         savedDraws_ = platform::generatorState().draws;
     }
     restarting_ = false;
+    // Every start of a replay begins in silence, as a new game does, so that
+    // a seek back comes to the sound of the same frame played straight.
+    silenceSounds();
     platform::setGeneratorState({replay_.randomSeed, replay_.randomDraws});
     platform::setLibraryRandomState(replay_.libraryRandom);
     lastReading_ = replay_.startClock;
@@ -421,7 +445,9 @@ void ReplayDeck::startPlaying() {
     step_ = 0;
     endingAllowed_ = false;
     mode_ = PLAYING;
-    startRun(replay_.startScene);
+    startRun(replay_.startScene, replay_.startLives, replay_.startLife);
+    bool newGame = false;
+    times_.valid = claimsHold(replay_, newGame, times_.reason);
     if (seeking()) {
         goUnseen();
     }
@@ -471,7 +497,8 @@ void ReplayDeck::playFromStart() {
 
 void ReplayDeck::goUnseen() {
     platform::setDrawing(false);
-    setSoundPaused(true);
+    setSoundUnseen(true);
+    unseen_ = true;
 }
 
 void ReplayDeck::seekNextSplit() {
@@ -484,7 +511,8 @@ void ReplayDeck::seekDone() {
     seekTarget_ = 0;
     toNextSplit_ = false;
     platform::setDrawing(true);
-    setSoundPaused(platform::paused());
+    setSoundUnseen(false);
+    unseen_ = false;
 }
 
 bool ReplayDeck::takeOver() {
@@ -503,6 +531,8 @@ bool ReplayDeck::takeOver() {
     }
     replay_.clockSteps.resize(std::min<size_t>(step_, replay_.clockSteps.size()));
     replay_.practice = true;
+    // Kept under the segment it is in, not the one the replay reached.
+    replay_.reachedScene = entry_.scene;
     replay_.speed = std::min(replay_.speed, pace_);
     replay_.date = static_cast<int64_t>(std::time(nullptr));
     keptSoFar_.clear();
@@ -525,19 +555,45 @@ bool ReplayDeck::verifyAndWatch(const ReplayFile& replay, std::string& error) {
     return true;
 }
 
+bool ReplayDeck::claimsHold(const ReplayFile& replay, bool& newGame, std::string& reason) {
+    const auto& scenes = platform::state().game.segmentScenes;
+    newGame = !scenes.empty() && scenes.front().first == replay.startScene &&
+              replay.startLives == kStartLives && replay.startLife == kStartLife;
+    if (!newGame && (replay.startLives < 0 || replay.startLives > kStartLives ||
+                     replay.startLife < 1 || replay.startLife > kStartLife)) {
+        reason = "it starts with " + std::to_string(replay.startLives) + " lives and " +
+                 std::to_string(replay.startLife) +
+                 " life points, which no game of a player ever has (at most " +
+                 std::to_string(kStartLives) + " and " + std::to_string(kStartLife) + ")";
+        return false;
+    }
+    if (replay.speed % 10 != 0 || replay.speed < ReplayFile::kSlowestSpeed || replay.speed > 100) {
+        reason = "its pace of " + std::to_string(replay.speed) + " % is not one the game offers";
+        return false;
+    }
+    return replay.clockKeepsPace(reason);
+}
+
 std::string ReplayDeck::runJson(const Run& run) {
-    const bool finished = run.finished && run.fromStart;
-    std::string json = std::string("{\"finished\": ") + (finished ? "true" : "false") +
-                       ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
-                       formatTime(run.frames) + "\", \"splits\": [";
+    // The reason is the game's own words; quotes and backslashes escaped all the same.
+    std::string reason;
+    for (char c : run.reason) {
+        if (c == '"' || c == '\\') reason += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) reason += c;
+    }
+    std::string json = std::string("{\"valid\": ") + (run.valid ? "true" : "false");
+    if (!run.valid) json += ", \"reason\": \"" + reason + "\"";
+    json += std::string(", \"proved\": {\"finished\": ") + (finishedRun(run) ? "true" : "false") +
+            ", \"frames\": " + std::to_string(run.frames) + ", \"time\": \"" +
+            formatTime(run.frames) + "\", \"splits\": [";
     for (size_t i = 0; i < run.splits.size(); ++i) {
         const Split& split = run.splits[i];
         json += std::string(i == 0 ? "" : ", ") + "{\"segment\": \"" + split.segment +
                 "\", \"frames\": " + std::to_string(split.frames) + ", \"time\": \"" +
                 formatTime(split.frames) + "\"}";
     }
-    json += "], \"speed\": " + std::to_string(run.speed) +
-            ", \"practice\": " + (run.practice ? "true" : "false") + "}\n";
+    json += "]}, \"stated\": {\"speed\": " + std::to_string(run.speed) +
+            ", \"practice\": " + (run.practice ? "true" : "false") + "}}\n";
     return json;
 }
 
@@ -558,7 +614,7 @@ void ReplayDeck::verified() {
     const Run played = times_;
     verifying_ = false;
     stopPlaying();
-    bool same = played.finished && played.frames == candidateRun_.frames &&
+    bool same = finishedRun(played) && played.frames == candidateRun_.frames &&
                 played.splits.size() == candidateRun_.splits.size();
     for (size_t i = 0; same && i < played.splits.size(); ++i)
         same = played.splits[i].segment == candidateRun_.splits[i].segment &&

@@ -17,6 +17,7 @@
 // window closes); the generators then go back to where the session had them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,12 @@ class ReplayDeck {
     static uint64_t dataChecksum();
     // The replay's file name: the date and time it started and the segment reached.
     static std::string fileName(const ReplayFile& replay);
+    // A date (seconds since 1970) as local time in strftime's format; "" when
+    // the system cannot write it so.
+    static std::string localStamp(int64_t date, const char* format);
+    // The date and time a kept replay's name tells ("2026-12-15 18:14"), from
+    // its path on any system; "" when the name holds none.
+    static std::string dateOfName(const std::string& path);
     // The name of a scene's segment ("2b"), or "title" and "ending".
     static std::string segmentName(int scene);
 
@@ -128,17 +135,37 @@ class ReplayDeck {
         bool finished = false;  // the ending was reached
         uint64_t frames = 0;    // to the finish, or so far
         std::vector<Split> splits;
+        // What the replay only states: the slowest pace chosen, and whether
+        // it was taken over from a replay.
         int speed = 100;
         bool practice = false;
+        // False when the replay's header claims what no player's game
+        // produces (the reason says what); such a run is never finished.
+        bool valid = true;
+        std::string reason;
     };
     const Run& run() const { return times_; }
     // A time of frames at 60 a second, as "M:SS.cc" (hundredths cut, not
     // rounded).
     static std::string formatTime(uint64_t frames);
-    // A run as one line of JSON: finished (a new game from the first segment
-    // to the ending), frames, time, splits (each segment's first entry and the
-    // finish), speed and practice.
+    // A run as one line of JSON, the proof of a replay: valid (and the
+    // reason when it is not), "proved" with what the re-play showed (finished:
+    // a valid new game from the first segment to the ending; frames, time,
+    // splits: each segment's first entry and the finish), and "stated" with
+    // what the file only claims (speed, practice).
     static std::string runJson(const Run& run);
+    // A game started at the title has these; a game continued at a
+    // segment's entry has at most these (lives are lost, never won; life
+    // is topped up to its most with every life lost).
+    static constexpr int kStartLives = 3;
+    static constexpr int kStartLife = 3;
+    // Whether what a replay's header claims is what a player's game
+    // produces: its start (a new game, or a continued one within the game's
+    // ranges), its pace, its clock steps. False with the reason; newGame
+    // tells whether it starts as a game from the title does.
+    static bool claimsHold(const ReplayFile& replay, bool& newGame, std::string& reason);
+    // Whether a run counts as a finished run from the title.
+    static bool finishedRun(const Run& run) { return run.finished && run.fromStart && run.valid; }
 
     // Plays a replay as a link opens one: first the whole of it unseen, which
     // proves its run (learned()), then from its start to watch, the title
@@ -178,7 +205,7 @@ class ReplayDeck {
 
     void startRecording(int scene, int lives, int life);
     // A new run for the game starting now, and a scene of it starting.
-    void startRun(int scene);
+    void startRun(int scene, int lives, int life);
     void runReaches(int scene);
     void stopRecording(int reached, bool gameOver);
     void startPlaying();
@@ -229,6 +256,8 @@ class ReplayDeck {
     // frames run from now on neither drawn nor heard.
     void playFromStart();
     void goUnseen();
+    // Frames run now are unseen and unheard.
+    bool unseen_ = false;
     // A finished run being verified: its replay played again unseen; what it
     // must come to; what to show once it is done.
     bool verifying_ = false;

@@ -1,14 +1,16 @@
 #include "platform/ReplayFile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 
 #include "platform/GlibcRandom.h"
 
 namespace {
 
 const char kMagic[8] = {'D', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
-// No header field or run may claim more than this; a whole day of frames.
-constexpr uint64_t kMostFrames = 60ull * 60 * 60 * 24;
+constexpr uint64_t kMostFrames = ReplayFile::kMostFrames;
 
 uint32_t fnv1a(const std::string& bytes, size_t length) {
     uint32_t hash = 2166136261u;
@@ -200,6 +202,11 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
         error = "the file is empty";
         return false;
     }
+    if (bytes.size() > kLargestFile) {
+        error =
+            "the file is larger than any replay (" + std::to_string(bytes.size() >> 20) + " MiB)";
+        return false;
+    }
     if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         error = "not a Duskmarrow replay";
         return false;
@@ -259,6 +266,11 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
     if (!r.fixed(value, 4)) return damaged("header cut short");
     randomSeed = static_cast<uint32_t>(value);
     if (!r.number(randomDraws, UINT64_MAX)) return damaged("bad generator state");
+    if (randomDraws > kMostDraws) {
+        error = "the file claims more random numbers drawn (" + std::to_string(randomDraws) +
+                ") than a day of play draws";
+        return false;
+    }
     std::string library;
     if (!r.text(library, 4096)) return damaged("bad generator state");
     libraryRandom.assign(library.begin(), library.end());
@@ -312,6 +324,63 @@ bool ReplayFile::decode(const std::string& bytes, std::string& error) {
         }
     }
     if (!r.atEnd()) return damaged("bytes after the last frame");
+    return true;
+}
+
+bool ReplayFile::clockKeepsPace(std::string& reason) const {
+    // Over frames a to b the clock must move at least (b - a) * 1000 / 60 ms,
+    // less the slack: with ahead(k) the clock at frame k less k frames' time
+    // (in sixtieths of a millisecond, to stay whole), ahead(b) may fall at
+    // most the slack below the highest ahead(a) before it.
+    int64_t ahead = 0;
+    int64_t highest = 0;
+    uint64_t highestAt = 0;
+    for (uint64_t k = 0; k < clockSteps.size(); ++k) {
+        ahead += static_cast<int64_t>(clockSteps[k]) * 60 - 1000;
+        if (ahead < highest - static_cast<int64_t>(kClockSlack) * 60) {
+            reason = "its clock runs slower than its frames from frame " +
+                     std::to_string(highestAt) + " to frame " + std::to_string(k + 1) + " (" +
+                     std::to_string((highest - ahead) / 60) +
+                     " ms short), which the game's frame pacer never gives";
+            return false;
+        }
+        if (ahead > highest) {
+            highest = ahead;
+            highestAt = k + 1;
+        }
+    }
+    return true;
+}
+
+bool ReplayFile::readFile(const std::string& path, std::string& bytes, std::string& error) {
+    bytes.clear();
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "cannot read the replay " + path;
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > kLargestFile) {
+        error = "the file is larger than any replay (" +
+                std::to_string(static_cast<uint64_t>(info.st_size) >> 20) + " MiB)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the replay " + path;
+        return false;
+    }
+    // Its size, and one byte more to see whether it grew since; never past the cap.
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > static_cast<size_t>(info.st_size)) {
+        error = path + " changed while it was read";
+        return false;
+    }
+    if (in.bad()) {
+        error = "cannot read the replay " + path;
+        return false;
+    }
     return true;
 }
 

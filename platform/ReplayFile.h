@@ -22,6 +22,22 @@ class ReplayFile {
     static constexpr uint32_t kFormat = 2;
     // The slowest pace a game can be played at, in percent.
     static constexpr int kSlowestSpeed = 50;
+    // The most a replay may hold; more is refused before any of it is played.
+    // A whole day of frames at 60 a second.
+    static constexpr uint64_t kMostFrames = 60ull * 60 * 60 * 24;
+    // Numbers drawn from the generator behind randomInt when the game
+    // started: only the last boss draws them, at most three a frame, so a
+    // whole day of frames spent fighting it draws fewer than this.
+    static constexpr uint64_t kMostDraws = 4 * kMostFrames;
+    // A day of frames with a change of keys and an uneven clock step at every
+    // frame is under 40 MiB.
+    static constexpr uint64_t kLargestFile = 64ull << 20;
+    // How far the clock may fall behind the frames over any stretch of them,
+    // in milliseconds: the frame pacer shows a frame at most a quarter of a
+    // frame early, and catches up at most a quarter of a second before it
+    // starts a fresh schedule (the time of a frame shown late, a refresh, and
+    // the clock's whole milliseconds round this up).
+    static constexpr uint32_t kClockSlack = 300;
 
     using Keys = std::bitset<256>;
     // Frames after one another whose key state is the same.
@@ -66,4 +82,12 @@ class ReplayFile {
     bool decode(const std::string& bytes, std::string& error);
     // Whether the replay was made on the data at hand; false with the reason.
     bool fitsData(uint64_t checksum, std::string& error) const;
+    // Whether the clock steps are ones the window's frame pacer gives: over
+    // every stretch of frames the clock moves at least 1000/60 ms a frame,
+    // less kClockSlack, at any pace. False with the reason.
+    bool clockKeepsPace(std::string& reason) const;
+
+    // Reads a replay file whole, refusing one larger than any replay before
+    // reading it. False with one line saying why.
+    static bool readFile(const std::string& path, std::string& bytes, std::string& error);
 };

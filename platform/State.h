@@ -112,6 +112,10 @@ struct TextState {
     _TTF_Font* font = nullptr;
     std::unordered_map<std::string, TextLine> cache;
     int frame = 0;
+    // The font files FontFinder found, looked up once a program.
+    std::vector<std::string> fontFiles;
+    bool fontsSearched = false;
+    // The missing font was told (once a program).
     bool reported = false;
 };
 

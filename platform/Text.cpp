@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/DataPath.h"
+#include "platform/FontFinder.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -17,10 +17,6 @@ namespace {
 
 // A bold sans at this size fills about 15 of the 16 pixels between status lines.
 constexpr int kFontPoints = 12;
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
 // A cached line not drawn for this many frames is dropped.
 constexpr int kCacheFrames = 120;
 
@@ -61,14 +57,8 @@ namespace platform {
 
 void textStart() {
     if (TTF_Init() != 0) return;
-    for (const char* file : kFontFiles) {
-        text.font = TTF_OpenFont(file, kFontPoints);
-        if (text.font != nullptr) break;
-    }
-    if (text.font == nullptr && !text.reported) {
-        text.reported = true;
-        datapath::reportMissing(kFontFiles[0]);
-    }
+    text.font = FontFinder::open(kFontPoints);
+    if (text.font == nullptr) FontFinder::reportNone();
 }
 
 void textStop() {

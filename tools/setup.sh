@@ -8,7 +8,8 @@ set -euo pipefail
 
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev libfontconfig-dev
+  fonts-dejavu-core
 )
 # The leaderboard (duskmarrow-board), built with the game: HTTP, JSON, its
 # SQLite and PostgreSQL stores, and the desktop's sending of runs.

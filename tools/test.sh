@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds every test, the programs they run and
 # the fuzz targets in one tree, build/sanitize (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer on everything; see tools/configure-tests.sh), runs
-# the fuzz targets for a few seconds each, the browser build's and the Windows
-# build's tests, and every test with CTest (any sanitizer report fails the
-# run). Each phase says how long it took.
+# UndefinedBehaviorSanitizer on everything; see tools/configure-tests.sh), and
+# checks that every header compiles alone. Runs the fuzz targets for a few
+# seconds each; then, side by side, the browser build's tests, the Windows
+# build's tests and every CTest test that needs no display (the play command's
+# own build among them); last, alone, the tests that open real windows. Any
+# failure, any sanitizer report, fails the run: nothing is run a second time.
+# Each phase and stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -18,57 +21,72 @@ bash tools/setup.sh
 phase "setup"
 
 bash tools/configure-tests.sh
-cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests
+cmake --build build/sanitize -j"$jobs" --target duskmarrow_tests route-script
 phase "build"
 
-# The Debian package, made in the background beside the fuzz targets, the
-# browser stage and the tests: its test (Package.* in
-# tests/desktop/InstallTest.cpp) makes it again under the same lock, so it
+# The Debian package, made in the background from here on: its test (Package.*
+# in tests/desktop/InstallTest.cpp) makes it again under the same lock, so it
 # waits for this one and then finds it made. A failure here is left for that
 # test to report.
-mkdir -p build
-bash tools/deb/make-deb.sh >build/make-deb.log 2>&1 &
+mkdir -p build/test-logs
+bash tools/deb/make-deb.sh >build/test-logs/make-deb.log 2>&1 &
 package_pid=$!
 
 # The map reader, the runner's script reader, the settings and the replay
 # reader under libFuzzer, five seconds each over their corpus, two at a time;
 # longer: tools/fuzz/run.sh.
-fuzz_status=0
-DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5 || fuzz_status=$?
-phase "fuzz"
-if [ "$fuzz_status" -ne 0 ]; then
+DUSKMARROW_TREE_READY=1 bash tools/fuzz/run.sh 5 || {
+  status=$?
   wait "$package_pid" || true
-  exit "$fuzz_status"
-fi
+  exit "$status"
+}
+phase "fuzz"
 
-# The browser build: built, then played in Debian's chromium run headless, and
-# its runner under Node (tests/web). A failure here is reported at the end,
-# after the other tests have run.
-web_status=0
-bash tools/web/test.sh || web_status=$?
-phase "web"
+# Three stages side by side, each mostly waiting on processes of its own: the
+# browser build played in Debian's chromium (tests/web), the Windows zip run
+# under Wine on a virtual display (tests/windows), and the CTest tests that
+# need no display (everything but the window tests, whose label is desktop).
+# Each writes its log under build/test-logs, printed whole when it ends.
+declare -A stage_pid stage_start
+start_stage() {
+  local name="$1"
+  shift
+  stage_start[$name]=$SECONDS
+  "$@" >"build/test-logs/$name.log" 2>&1 &
+  stage_pid[$name]=$!
+}
+failed=()
+end_stage() {
+  local name="$1" status=0
+  wait "${stage_pid[$name]}" || status=$?
+  echo "==== test.sh: the $name stage's output"
+  cat "build/test-logs/$name.log"
+  if [ "$status" -eq 0 ]; then
+    echo "test.sh: $name passed in $((SECONDS - ${stage_start[$name]})) s"
+  else
+    echo "test.sh: $name FAILED (exit $status) after $((SECONDS - ${stage_start[$name]})) s"
+    failed+=("$name")
+  fi
+}
+export DUSKMARROW_TREE_READY=1
+start_stage web bash tools/web/test.sh
+start_stage windows bash tools/windows/test.sh
+start_stage tests ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -LE '^desktop$'
+end_stage tests
+end_stage windows
+end_stage web
+phase "the browser, Windows and no-display stages"
 
-# The Windows build: cross-compiled with mingw-w64 into its zip, then run
-# under Wine, the game on a virtual display (tests/windows). A failure here is
-# reported at the end too.
-windows_status=0
-bash tools/windows/test.sh || windows_status=$?
-phase "windows"
+# The window tests, alone on the machine: real windows drawn in software
+# starve beside other work (frames come late and grabs read stale sizes). The
+# run ends with CTest's summary of them.
+window_status=0
+ctest --test-dir build/sanitize --output-on-failure -L '^desktop$' || window_status=$?
+phase "window tests"
+[ "$window_status" -eq 0 ] || failed+=("window tests")
 
-# Last, so that the run ends with the test summary (CTest gives its own time).
-# The tests' environment (no display, dummy sound driver, sanitizer options)
-# comes with each test.
-ctest_status=0
-# A window test that fails is run once more (--repeat until-pass:2): on a
-# loaded machine a grab now and then catches the screen mid-switch; a test
-# failing twice fails the run, and CTest names every test it ran again.
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs" --repeat until-pass:2 ||
-  ctest_status=$?
-wait "$package_pid" || echo "test.sh: making the Debian package failed (build/make-deb.log)"
-if [ "$web_status" -ne 0 ]; then
-  echo "test.sh: the browser build's tests failed (see the web phase above)"
+wait "$package_pid" || echo "test.sh: making the Debian package failed (build/test-logs/make-deb.log)"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: failed: ${failed[*]}"
+  exit 1
 fi
-if [ "$windows_status" -ne 0 ]; then
-  echo "test.sh: the Windows build's tests failed (see the windows phase above)"
-fi
-[ "$web_status" -eq 0 ] && [ "$windows_status" -eq 0 ] && [ "$ctest_status" -eq 0 ]

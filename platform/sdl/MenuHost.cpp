@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FontFinder.h"
 #include "platform/Internal.h"
 #include "platform/ReplayDeck.h"
 #include "platform/State.h"
@@ -14,11 +15,6 @@
 #include "platform/sdl/WindowBackEnd.h"
 
 namespace {
-
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
 
 // The game's colours for words on screen: bone white words, the chosen line
 // in amber with the scarf's red mark, on a dark violet panel framed in the
@@ -265,10 +261,7 @@ TTF_Font* MenuHost::font(int pixels) {
     if (font_ != nullptr && fontPixels_ == pixels) return font_;
     dropFonts();
     if (!TTF_WasInit()) return nullptr;
-    for (const char* file : kFontFiles) {
-        font_ = TTF_OpenFont(file, pixels);
-        if (font_ != nullptr) break;
-    }
+    font_ = FontFinder::open(pixels);
     fontPixels_ = font_ != nullptr ? pixels : 0;
     return font_;
 }

@@ -46,6 +46,10 @@ namespace {
 constexpr uint64_t kSeekFrames = 300;
 constexpr uint64_t kSeekSlack = 30;
 
+// Escape pressed while a seek runs unseen (nothing is drawn then): the menu
+// opens once the seek has come to its frame.
+bool menuAfterSeek = false;
+
 bool isFullscreenKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     return code == SDL_SCANCODE_F11 ||
@@ -164,6 +168,11 @@ void handleEvent(const SDL_Event& event) {
         }
         if (isFullscreenKey(event.key) && window::toggleFullscreen()) break;
         if (watchKey(event.key.keysym.scancode)) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !sdl.menu.isOpen() &&
+            ReplayDeck::instance().seeking()) {
+            menuAfterSeek = true;
+            break;
+        }
         // Escape opens the menu; while it is open every key is the menu's.
         if (sdl.menu.takesKey(event.key.keysym.scancode)) break;
         platform::latchKey(event.key.keysym.scancode);
@@ -213,6 +222,7 @@ int platformInit() {
     sdl.pausedByFocus = false;
     sdl.readSincePump = true;
     sdl.pauseAfterSeek = false;
+    menuAfterSeek = false;
     dropTaps();
     // A fresh game after "Back to the title" keeps the window it had.
     if (sdl.window == nullptr) {
@@ -262,7 +272,7 @@ int processMessages() {
     if (waited) {
         // Taps made while paused are not seen; keys still held are.
         dropTaps();
-        if (sdl.pacer) sdl.pacer->restart();
+        if (sdl.pacer) sdl.pacer->resume();
     }
     return ReplayDeck::instance().messagesRead(s.closed);
 }
@@ -270,6 +280,8 @@ int processMessages() {
 void presentFrame() {
     platform::State& s = state();
     if (!s.started) return;
+    // Whether this frame was drawn (not one run unseen).
+    const bool drawn = platform::drawingOn();
     platform::textFrameDone();
     window::frameServices();
     platform::SdlState& sdl = sdlState();
@@ -295,6 +307,11 @@ void presentFrame() {
         sdl.pauseAfterSeek = false;
         pacer.restart();
         if (deck.playing()) platform::setPausedByPlayer(true);
+    }
+    // Once the frame sought is shown, drawn, the menu opens over it.
+    if (menuAfterSeek && drawn && !deck.seeking()) {
+        menuAfterSeek = false;
+        sdl.menu.takesKey(SDL_SCANCODE_ESCAPE);
     }
 }
 

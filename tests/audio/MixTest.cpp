@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "audio/AudioFixtures.h"
+#include "platform/Internal.h"
 
 namespace audiotest {
 namespace {
@@ -147,6 +148,34 @@ TEST_F(Mix, StopFadesOutInsteadOfCutting) {
     }
     EXPECT_EQ(out[2 * 300], 0.0f); // over within about 6 ms
     EXPECT_EQ(out[2 * 511], 0.0f);
+}
+
+// Frames run unseen (a seek, a proof) are not heard, and the sounds started
+// in them move by the frames' time alone, as if the frames had been played:
+// an effect over before the frames end is never heard late, a longer sound
+// is heard from where it has got to.
+TEST_F(Mix, FramesRunUnseenMoveTheSoundsByTheirTimeAndAreNotHeard) {
+    const Pcm longer = pattern(44100);
+    const int shortOne = load("short.wav", pattern(44100 / 5));
+    const int longOne = load("long.wav", longer);
+    setSoundUnseen(true);
+    playSound(shortOne, PLAY_ONCE, 1);
+    playSound(longOne, PLAY_ONCE, 1);
+    for (const float sample : render(4096))
+        ASSERT_EQ(sample, 0.0f) << "nothing is heard while unseen";
+    audioAdvance(300); // the back end's own clock moves nothing meanwhile
+    EXPECT_EQ(soundstate::positionMilliseconds(longOne), 0);
+    // 30 frames: 500 ms.
+    for (int frame = 0; frame < 30; ++frame)
+        setSoundFrame(frame % 3 == 2 ? 16 : 17);
+    setSoundUnseen(false);
+    EXPECT_EQ(soundstate::voices(shortOne), 0) << "over before the frames ended";
+    EXPECT_EQ(soundstate::positionMilliseconds(longOne), 500);
+    const std::vector<float> out = render(64);
+    EXPECT_FLOAT_EQ(out[0], full(longer.at(22050, 0)));
+    // Shown frames move the sounds by the back end's clock again.
+    setSoundFrame(100);
+    EXPECT_EQ(soundstate::positionMilliseconds(longOne), 501);
 }
 
 TEST_F(Mix, LoudSumsBendBelowFullScale) {

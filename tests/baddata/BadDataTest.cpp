@@ -276,6 +276,36 @@ TEST_F(Scratch, NoDataFolderAnywhere) {
     }
 }
 
+// With no font on the machine (fontconfig given a configuration without any)
+// the game says so in one line, draws no words, and plays on from the title
+// into the first segment; no data file is named missing.
+TEST_F(Scratch, NoFontAnywhere) {
+    const std::string work = dir + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    ASSERT_EQ(symlink((repositoryRoot() + "/data").c_str(), (work + "/data").c_str()), 0);
+    writeFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" + dir +
+                                       "/cache</cachedir>\n</fontconfig>\n");
+    const Outcome run = runFrom(work,
+                                "env FONTCONFIG_FILE='" + dir + "/fonts.conf' '" +
+                                    builtProgram("duskmarrow-headless") + "' --script '" + dir +
+                                    "/play.txt' --frames 300 --state '" + dir + "/end.json'",
+                                120);
+    ASSERT_NE(run.status, 124) << "the game hung\n" << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sceneIn(readFile(dir + "/title.json")), 1) << "no title";
+    EXPECT_TRUE(inStage(readFile(dir + "/play.json"))) << "no play after the title";
+    int told = 0;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("No font was found") == std::string::npos) continue;
+        ++told;
+        EXPECT_EQ(line.rfind("duskmarrow: ", 0), 0u) << line;
+        EXPECT_NE(line.find("fontconfig"), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1) << run.err;
+    EXPECT_TRUE(namedMissing(run.err).empty()) << run.err;
+}
+
 // Without a display the windowed game says so in one clear line and ends with
 // status 1 at once: it does not wait for a display (a game that waits runs into
 // the time limit and ends with the limit's status instead).

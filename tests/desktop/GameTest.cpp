@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Desktop.h"
 #include "support/Files.h"
@@ -281,6 +282,68 @@ TEST_F(Game, ThePictureFillsTheWindowAfterResizesAndFullscreen) {
     expectScaled("scaled-windowed-again", 800, 800);
     EXPECT_EQ(desktop::finish(pid, 0), -1) << "the game ended by itself";
     pid = 0;
+}
+
+// The windows shown with this title, besides `except` (xwininfo, as SDL's
+// message box has no class for xdotool to find). A window is named before it
+// is shown, and cannot be grabbed until then.
+std::vector<unsigned long> windowsNamed(const std::string& title, unsigned long except) {
+    std::vector<unsigned long> found;
+    std::istringstream tree(desktop::shell("xwininfo -root -tree 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find(" \"" + title + "\": ") == std::string::npos) continue;
+        const unsigned long window = std::strtoul(line.c_str(), nullptr, 16);
+        if (window == except) continue;
+        const std::string state =
+            desktop::shell("xwininfo -id " + std::to_string(window) + " 2>/dev/null");
+        if (state.find("Map State: IsViewable") != std::string::npos) found.push_back(window);
+    }
+    return found;
+}
+
+// With no font on the machine (fontconfig given a configuration without any)
+// the game says so once, on standard error and in a message box over its
+// window, and once the box is closed plays on to its title.
+TEST_F(Game, NoFontIsToldOnceAndTheGamePlaysOn) {
+    testfiles::writeFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                  dir + "/cache</cachedir></fontconfig>\n");
+    pid =
+        desktop::spawn("cd '" + dir + "' && exec env -u SDL_AUDIODRIVER FONTCONFIG_FILE='" + dir +
+                       "/fonts.conf' '" + builtProgram("duskmarrow") + "' 2>'" + dir + "/err.txt'");
+    ASSERT_GT(pid, 0);
+    const unsigned long window = desktop::windowOfProcess(pid);
+    ASSERT_NE(window, 0u) << err();
+    unsigned long box = 0;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+         box == 0 && std::chrono::steady_clock::now() < end;) {
+        const std::vector<unsigned long> boxes = windowsNamed("Duskmarrow", window);
+        if (!boxes.empty())
+            box = boxes[0];
+        else
+            usleep(50 * 1000);
+    }
+    ASSERT_NE(box, 0u) << "no message box came: " << err();
+    const desktop::Picture shot = desktop::grab(box, "no-font-box");
+    EXPECT_GT(shot.width, 0);
+    EXPECT_LT(shot.height, 300) << "a box, not the game's window";
+    desktop::focus(box);
+    desktop::press(box, "Return");
+
+    // The title, without its words.
+    double lit = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (lit <= 0.5 && std::chrono::steady_clock::now() < end) {
+        usleep(250 * 1000);
+        lit = litShare(desktop::grab(window, "no-font-title"));
+    }
+    EXPECT_GT(lit, 0.5) << "the title picture is not shown";
+    EXPECT_TRUE(windowsNamed("Duskmarrow", window).empty()) << "the box is still there";
+    EXPECT_EQ(desktop::finish(pid, 0), -1) << "the game ended by itself";
+    pid = 0;
+    const std::string said = err();
+    EXPECT_EQ(linesStartingWith(said, "duskmarrow: No font was found"), 1) << said;
+    EXPECT_NE(said.find("fontconfig"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot read data file"), std::string::npos) << said;
 }
 
 // With no data anywhere the game says so in a message box and on standard

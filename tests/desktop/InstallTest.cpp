@@ -160,7 +160,8 @@ TEST_F(Package, TheUnpackedPackageStartsToTheTitle) {
     }
     const std::string depends = desktop::shell("dpkg-deb -f '" + deb + "' Depends");
     for (const std::string& library :
-         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsndfile1", "libc6"}) {
+         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsndfile1", "libc6",
+          "libfontconfig1", "fonts-dejavu-core"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
 

@@ -300,6 +300,57 @@ TEST_F(ReplayWindow, TheRoutesKeysPlayToTheLastBossesFall) {
     EXPECT_EQ(last.lives, 3);
 }
 
+// Escape pressed while a seek runs unseen waits for it: the seek comes to its
+// frame, and the menu opens over that frame, drawn.
+TEST_F(ReplayWindow, EscapeDuringASeekOpensTheMenuOnceTheSeekIsDone) {
+    ReplayFile replay;
+    std::string error;
+    ASSERT_TRUE(replay.decode(testfiles::readFile(testfiles::repositoryRoot() +
+                                                  "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+                              error))
+        << error;
+    constexpr uint64_t kSought = 9000;
+    bool asked = false;
+    std::atomic<uint64_t> shown{0};
+    testseam::setFrameWatcher([&](bool playing, uint64_t frame) {
+        noteWindow();
+        if (!playing) return;
+        ReplayDeck& deck = ReplayDeck::instance();
+        if (!asked && frame == 60) {
+            asked = true;
+            deck.seek(kSought);
+            SDL_Event escape{};
+            escape.type = SDL_KEYDOWN;
+            escape.key.state = SDL_PRESSED;
+            escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            escape.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&escape);
+        }
+        if (!deck.seeking()) shown = frame;
+    });
+    ASSERT_TRUE(ReplayDeck::instance().play(replay, false, error)) << error;
+    int amber = 0;
+    uint64_t shownWithMenu = 0;
+    runGame([&](unsigned long window, const std::atomic<bool>& over) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!over && std::chrono::steady_clock::now() < giveUp) {
+            const desktop::Picture shot = desktop::grab(window, "escape-during-seek");
+            amber = desktop::amberPixels(shot);
+            if (amber > 100 && platform::sdlState().menu.isOpen()) {
+                shownWithMenu = shown;
+                break;
+            }
+            SDL_Delay(100);
+        }
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_GT(amber, 100) << "the menu is drawn";
+    EXPECT_EQ(shownWithMenu, kSought) << "the menu opened over the frame sought";
+}
+
 // What the rules hold at a frame, as far as the pace could change it: where
 // the game is, the wanderer, the shots and every enemy's place.
 struct Rules {

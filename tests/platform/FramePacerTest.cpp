@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FramePacer.h"
+#include "platform/ReplayFile.h"
 
 namespace {
 
@@ -169,6 +170,60 @@ TEST(FramePacer, ALongStallStartsAFreshSchedule) {
     ASSERT_EQ(presentedAt.size(), 20u);
     // After the stall, frames come at 60 a second again, not all at once.
     EXPECT_NEAR(presentedAt[19] - presentedAt[10], 9.0 / 60, 1e-9);
+}
+
+// The clock steps a recorded game gets from the window: the game's clock,
+// read after each frame is shown, is the machine's at the pace played, less
+// the time paused. On every display, at every pace, with pauses of any length
+// (the menu, a window in the background) and stalls just short of the fresh
+// schedule's quarter of a second, the clock never falls behind the frames by
+// more than the replay reader allows.
+TEST(FramePacer, TheClockKeepsUpWithTheFramesOnEveryDisplay) {
+    const SimulatedDisplay kMore[] = {
+        {"75 Hz said to be 60", 75, 60, true}, {"30 Hz", 30, 30, true}, {"50 Hz", 50, 50, true}};
+    std::vector<SimulatedDisplay> displays(std::begin(kDisplays), std::end(kDisplays));
+    displays.insert(displays.end(), std::begin(kMore), std::end(kMore));
+    for (const SimulatedDisplay& d : displays) {
+        for (const int percent : {50, 70, 100}) {
+            SCOPED_TRACE(std::string(d.name) + " at " + std::to_string(percent) + " %");
+            double clock = 0;
+            double paused = 0;
+            FramePacer::Display display;
+            display.now = [&] { return clock; };
+            display.sleepUntil = [&](double t) { clock = std::max(clock, t + 0.0001); };
+            display.present = [&] {
+                if (d.rate > 0) {
+                    const double period = 1.0 / d.rate;
+                    clock = 0.0021 + (std::floor((clock - 0.0021) / period + 1e-6) + 1) * period;
+                } else {
+                    clock += 0.0002;
+                }
+            };
+            FramePacer pacer(display, d.vsync, d.reportedRate);
+            pacer.setRate(60 * percent / 100);
+            ReplayFile replay;
+            const auto reading = [&] {
+                return static_cast<int64_t>((clock - paused) * 1000) * percent / 100;
+            };
+            int64_t last = reading();
+            for (int update = 0; update < 20000; ++update) {
+                if (update % 37 == 5) {
+                    // A pause: the clock holds, then the pacer goes on.
+                    clock += 0.4 + 0.001 * (update % 11);
+                    paused += 0.4 + 0.001 * (update % 11);
+                    pacer.resume();
+                }
+                // An update now and then takes almost a quarter of a second.
+                clock += update % 997 == 500 ? 0.24 : 0.003;
+                pacer.frameDone();
+                const int64_t now = reading();
+                replay.addFrame(static_cast<uint32_t>(now - last));
+                last = now;
+            }
+            std::string reason;
+            EXPECT_TRUE(replay.clockKeepsPace(reason)) << reason;
+        }
+    }
 }
 
 double threadCpuSeconds() {

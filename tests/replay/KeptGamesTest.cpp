@@ -178,6 +178,45 @@ TEST_F(KeptGames, TheListShowsDateSegmentAndLengthAndNamesWhatCannotBePlayed) {
     EXPECT_FALSE(error.empty());
 }
 
+// The date a kept replay's name tells, read from its path on either system
+// (Windows writes its folders with backslashes), and a date the system cannot
+// write as local time: the replay is still named, and listed by its name's date.
+TEST_F(KeptGames, DatesComeFromTheNameOnEverySystemAndFromAnyDate) {
+    const struct {
+        const char* path;
+        const char* date;
+    } kNames[] = {
+        {"/home/p/.local/share/duskmarrow/replays/2026-12-15_18-14-38_2b.dmreplay",
+         "2026-12-15 18:14"},
+        {"C:\\Users\\p\\AppData\\Roaming\\Duskmarrow\\replays\\2026-12-15_18-14-38_2b.dmreplay",
+         "2026-12-15 18:14"},
+        {"C:\\Users\\p\\replays/2026-01-02_03-04-05_ending.dmreplay", "2026-01-02 03:04"},
+        {"2026-12-15_18-14-38_1a.dmreplay", "2026-12-15 18:14"},
+        {"C:\\Users\\p\\replays\\mine.dmreplay", ""},
+        {"/tmp/a-long-folder_name/x.dmreplay", ""},
+    };
+    for (const auto& name : kNames)
+        EXPECT_EQ(ReplayDeck::dateOfName(name.path), name.date) << name.path;
+
+    ReplayFile far;
+    far.date = INT64_MAX;
+    far.reachedScene = SCENE_STAGE1A;
+    EXPECT_EQ(ReplayDeck::localStamp(far.date, "%Y"), "");
+    EXPECT_EQ(ReplayDeck::fileName(far), "0000-00-00_00-00-00_1a.dmreplay");
+    play(at(SCENE_STAGE1A, 3, 3), 30, [](int) {});
+    ReplayFile kept = ReplayDeck::instance().current();
+    kept.date = INT64_MAX;
+    std::ofstream(dir + "/duskmarrow/replays/2026-11-30_08-00-00_1a.dmreplay") << kept.encode();
+    bool listed = false;
+    for (const ReplayDeck::Kept& game : ReplayDeck::keptReplays()) {
+        if (game.path.find("2026-11-30") == std::string::npos) continue;
+        listed = true;
+        EXPECT_EQ(game.date, "2026-11-30 08:00");
+        EXPECT_TRUE(game.playable) << game.reason;
+    }
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(KeptGames, AFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     // The save folder's place is taken by a plain file.
     std::ofstream(dir + "/duskmarrow") << "in the way";

@@ -15,9 +15,11 @@
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
 #include "platform/ReplayFile.h"
+#include "platform/SoundState.h"
 #include "platform/headless/Headless.h"
 #include "player/Player.h"
 #include "stages/Stage.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -144,6 +146,76 @@ TEST_F(Watch, AGameTakenOverIsRecordedAsPracticeAndPlaysBackTheSame) {
     play([&](uint64_t) { watchedEnd = wandererPlace(); });
     EXPECT_EQ(watchedEnd, end);
     EXPECT_TRUE(deck.run().practice);
+}
+
+// The sound after a seek is the sound of the same frame played straight: the
+// same tunes and effects playing, each at the same place. Back from the first
+// boss to 1a (the boss's tune no longer playing beside 1a's), on across
+// segments, and back to a moment when effects are sounding.
+TEST(WatchSound, ASeekComesToTheSoundOfStraightPlay) {
+    ReplayFile route;
+    std::string error;
+    ASSERT_TRUE(route.decode(testfiles::readFile(testfiles::repositoryRoot() +
+                                                 "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+                             error))
+        << error;
+    const uint64_t kLooked[] = {300, 1500, 4000, 5290};
+    std::map<uint64_t, std::string> straight;
+    // Frames counted as the window shows them, those run unseen included.
+    const auto watch = [&](int limit, auto onFrame) {
+        headless::enable();
+        std::string why;
+        ASSERT_TRUE(ReplayDeck::instance().play(route, false, why)) << why;
+        run(Main::Start(), limit, [&](int) { onFrame(ReplayDeck::instance().frame()); });
+    };
+    watch(5300, [&](uint64_t frame) {
+        for (const uint64_t looked : kLooked) {
+            if (frame == looked) straight[frame] = soundstate::describe();
+        }
+    });
+    ASSERT_EQ(straight.size(), 4u);
+    for (const auto& looked : straight)
+        EXPECT_NE(looked.second, "") << "something plays at frame " << looked.first;
+
+    // From 2000 (the first boss) back to 300, on to 1500, on to 4000 (2b), and
+    // back to 5290 from 5400.
+    const struct {
+        uint64_t at, to;
+    } kSeeks[] = {{2000, 300}, {300, 1500}, {1500, 4000}, {5400, 5290}};
+    ReplayDeck& deck = ReplayDeck::instance();
+    size_t next = 0;
+    std::map<uint64_t, std::string> sought;
+    watch(30000, [&](uint64_t frame) {
+        if (deck.seeking()) return;
+        if (next > 0 && frame == kSeeks[next - 1].to) sought[frame] = soundstate::describe();
+        if (sought.size() == 4) headless::closeWindow();
+        if (next < 4 && frame == kSeeks[next].at) deck.seek(kSeeks[next++].to);
+    });
+    ASSERT_EQ(sought.size(), 4u);
+    for (const auto& looked : straight)
+        EXPECT_EQ(sought[looked.first], looked.second) << "at frame " << looked.first;
+}
+
+// A game taken over in 1a from a replay that went on to the ending is kept
+// under 1a, the segment it is in, not under the ending the replay reached.
+TEST(WatchTakeOver, AGameTakenOverIsKeptUnderTheSegmentItIsIn) {
+    ReplayFile route;
+    std::string error;
+    ASSERT_TRUE(route.decode(testfiles::readFile(testfiles::repositoryRoot() +
+                                                 "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+                             error))
+        << error;
+    ASSERT_EQ(ReplayDeck::segmentName(route.reachedScene), "ending");
+    headless::enable();
+    ReplayDeck& deck = ReplayDeck::instance();
+    ASSERT_TRUE(deck.play(route, false, error)) << error;
+    bool taken = false;
+    run(Main::Start(), 400, [&](int) {
+        if (!taken && deck.frame() == 300) taken = deck.takeOver();
+    });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(ReplayDeck::segmentName(deck.current().reachedScene), "1a");
+    EXPECT_NE(ReplayDeck::fileName(deck.current()).find("_1a.dmreplay"), std::string::npos);
 }
 
 } // namespace

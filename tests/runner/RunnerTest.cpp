@@ -2,6 +2,7 @@
 // and state files it writes. Runs the built duskmarrow-headless beside this test.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Json.h"
+#include "platform/ReplayFile.h"
 #include "support/Files.h"
 
 namespace {
@@ -345,12 +348,13 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     EXPECT_EQ(lines(result.out).size(), 1u);
     Json verified;
     ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
-    EXPECT_TRUE(verified["finished"].boolean);
-    EXPECT_EQ(verified["speed"].number, 100);
-    EXPECT_FALSE(verified["practice"].boolean);
+    EXPECT_TRUE(verified["valid"].boolean);
+    EXPECT_TRUE(verified["proved"]["finished"].boolean);
+    EXPECT_EQ(verified["stated"]["speed"].number, 100);
+    EXPECT_FALSE(verified["stated"]["practice"].boolean);
     const std::vector<std::string> order = {"1a", "1b", "1c", "2a", "2b", "2c",    "3a",
                                             "3b", "3c", "3d", "4a", "4b", "ending"};
-    const Json& splits = verified["splits"];
+    const Json& splits = verified["proved"]["splits"];
     ASSERT_EQ(splits.items.size(), order.size());
     double before = -1;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -359,8 +363,8 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
         before = splits.items[i]["frames"].number;
     }
     EXPECT_EQ(splits.items[0]["frames"].number, 0) << "the run starts at 1a's first frame";
-    EXPECT_EQ(splits.items.back()["frames"].number, verified["frames"].number);
-    EXPECT_EQ(splits.items.back()["time"].text, verified["time"].text);
+    EXPECT_EQ(splits.items.back()["frames"].number, verified["proved"]["frames"].number);
+    EXPECT_EQ(splits.items.back()["time"].text, verified["proved"]["time"].text);
 
     // The same game cut short in 2a is verified as not finished.
     ASSERT_EQ(run("--route tests/route --frames 3100 --record '" + dir + "/short.dmreplay'").status,
@@ -368,8 +372,9 @@ TEST_F(Runner, TheRoutesKeysAsAReplayPlayToTheLastBossesFall) {
     result = run("--verify '" + dir + "/short.dmreplay'");
     EXPECT_EQ(result.status, 1) << result.err;
     ASSERT_TRUE(parseJson(result.out, verified)) << result.out;
-    EXPECT_FALSE(verified["finished"].boolean);
-    EXPECT_EQ(verified["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
+    EXPECT_TRUE(verified["valid"].boolean);
+    EXPECT_FALSE(verified["proved"]["finished"].boolean);
+    EXPECT_EQ(verified["proved"]["splits"].items.size(), 4u) << "1a, 1b, 1c and 2a were reached";
 }
 
 // A finished run kept as the window keeps it is verified from its replay and
@@ -390,14 +395,42 @@ TEST_F(Runner, AFinishedRunKeptIsVerifiedAndBecomesTheBest) {
     ASSERT_EQ(verified.status, 0) << verified.err;
     Json run;
     ASSERT_TRUE(parseJson(verified.out, run)) << verified.out;
-    EXPECT_NE(bests.find("\nrun " + run["frames"].text + "\n"), std::string::npos) << bests;
-    for (const Json& split : run["splits"].items)
+    EXPECT_NE(bests.find("\nrun " + run["proved"]["frames"].text + "\n"), std::string::npos)
+        << bests;
+    for (const Json& split : run["proved"]["splits"].items)
         EXPECT_NE(bests.find("split " + split["segment"].text + " " + split["frames"].text + "\n"),
                   std::string::npos)
             << split["segment"].text << " in\n"
             << bests;
     // The replays' rotation holds the game itself, not the best's copy.
     EXPECT_EQ(lines(readFile(dir + "/duskmarrow/bests.txt")).size(), 2u + 1u + 13u);
+}
+
+// A run slowed for a moment midway is never a best, even once back at full
+// pace: the run remembers its slowest pace as its replay does, and the replay
+// kept says so.
+TEST_F(Runner, ARunSlowedMidwayIsNeverABest) {
+    writeFile(dir + "/slowed.txt", "3000 pace 50\n3060 pace 100\n");
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    const Result result = run("--route tests/route --keep --script '" + dir + "/slowed.txt'");
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(result.status, 0) << result.err;
+    struct stat info;
+    EXPECT_NE(stat((dir + "/duskmarrow/bests.txt").c_str(), &info), 0) << "no best was kept";
+    EXPECT_NE(stat((dir + "/duskmarrow/bests/run.dmreplay").c_str(), &info), 0);
+    std::string kept;
+    if (DIR* folder = opendir((dir + "/duskmarrow/replays").c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            if (entry->d_name[0] != '.') kept = dir + "/duskmarrow/replays/" + entry->d_name;
+        }
+        closedir(folder);
+    }
+    ASSERT_NE(kept.find("_ending.dmreplay"), std::string::npos) << kept;
+    const Result verified = run("--verify '" + kept + "'");
+    Json proof;
+    ASSERT_TRUE(parseJson(verified.out, proof)) << verified.out << verified.err;
+    EXPECT_TRUE(proof["proved"]["finished"].boolean);
+    EXPECT_EQ(proof["stated"]["speed"].number, 50);
 }
 
 // Files that are not replays this game can play are refused with one line.
@@ -429,4 +462,89 @@ TEST_F(Runner, ARefusedReplayIsNamedWithItsReason) {
             EXPECT_EQ(result.out, "") << "nothing on standard output";
         }
     }
+}
+
+// A replay rewritten as anyone can rewrite one (its checksum computed afresh)
+// is proved for what playing it again shows, never for what its header
+// claims: a start no player's game has, a pace the game does not offer, or a
+// clock slower than its frames (which slows every enemy that times its moves
+// by the clock) is not a run, with its reason; what the file only states
+// (its pace, a practice game) stays apart from what is proved; and a file
+// past the caps is refused before any work.
+TEST_F(Runner, ARewrittenReplayProvesOnlyWhatItsPlayShows) {
+    ASSERT_EQ(run("--route tests/route --record '" + dir + "/route.dmreplay'").status, 0);
+    ReplayFile route;
+    std::string error;
+    ASSERT_TRUE(route.decode(readFile(dir + "/route.dmreplay"), error)) << error;
+    const size_t frames = route.clockSteps.size();
+    ASSERT_GT(frames, 12000u);
+    const struct {
+        const char* name;
+        std::function<void(ReplayFile&)> rewrite;
+        int status;         // 2: refused, with the reason on standard error
+        const char* reason; // "" for a valid run
+        bool finished;
+    } cases[] = {
+        {"as recorded", [](ReplayFile&) {}, 0, "", true},
+        {"a million lives and life", [](ReplayFile& r) { r.startLives = r.startLife = 1000000; }, 1,
+         "1000000 lives", false},
+        {"four lives", [](ReplayFile& r) { r.startLives = 4; }, 1, "4 lives", false},
+        {"no life at the start", [](ReplayFile& r) { r.startLife = 0; }, 1, "0 life", false},
+        {"a continued game's start", [](ReplayFile& r) { r.startLives = 2; }, 1, "", false},
+        {"every clock step halved",
+         [](ReplayFile& r) {
+             for (uint32_t& step : r.clockSteps)
+                 step /= 2;
+         },
+         1, "clock runs slower than its frames", false},
+        {"the last boss slowed, the time paid back at the end",
+         [frames](ReplayFile& r) {
+             for (size_t k = frames - 1800; k < frames - 600; ++k)
+                 r.clockSteps[k] = 10;
+             r.clockSteps.back() += 10000;
+         },
+         1, "clock runs slower than its frames", false},
+        {"a pace the game does not offer", [](ReplayFile& r) { r.speed = 55; }, 1, "pace of 55 %",
+         false},
+        {"played at half pace", [](ReplayFile& r) { r.speed = 50; }, 0, "", true},
+        {"taken over from a replay", [](ReplayFile& r) { r.practice = true; }, 0, "", true},
+        {"two to the fortieth numbers drawn", [](ReplayFile& r) { r.randomDraws = 1ull << 40; }, 2,
+         "random numbers drawn", false},
+        {"numbers drawn just past the cap",
+         [](ReplayFile& r) { r.randomDraws = ReplayFile::kMostDraws + 1; }, 2,
+         "random numbers drawn", false},
+        {"more than a day of frames",
+         [](ReplayFile& r) { r.clockSteps.resize(ReplayFile::kMostFrames + 1, 17); }, 2,
+         "bad count of frames", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayFile rewritten = route;
+        c.rewrite(rewritten);
+        writeFile(dir + "/rewritten.dmreplay", rewritten.encode());
+        const Result result = run("--verify '" + dir + "/rewritten.dmreplay'");
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        if (c.status == 2) {
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+            continue;
+        }
+        Json proof;
+        ASSERT_TRUE(parseJson(result.out, proof)) << result.out;
+        const bool valid = *c.reason == '\0';
+        EXPECT_EQ(proof["valid"].boolean, valid) << result.out;
+        if (!valid) EXPECT_NE(proof["reason"].text.find(c.reason), std::string::npos) << result.out;
+        EXPECT_EQ(proof["proved"]["finished"].boolean, c.finished) << result.out;
+        EXPECT_EQ(proof["stated"]["speed"].number, rewritten.speed);
+        EXPECT_EQ(proof["stated"]["practice"].boolean, rewritten.practice);
+    }
+
+    // A file larger than any replay is refused by its size, before it is read.
+    const std::string large = dir + "/large.dmreplay";
+    writeFile(large, route.encode());
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(ReplayFile::kLargestFile + 1)), 0);
+    const Result result = run("--verify '" + large + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("larger than any replay"), std::string::npos) << result.err;
 }

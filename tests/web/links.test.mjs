@@ -26,7 +26,8 @@ test("a run sent as a link is proved, written on the page and played", async () 
                  { cwd: root, stdio: "ignore", env });
     const verified = JSON.parse(execFileSync(nativeProgram("duskmarrow-headless"),
                                              ["--verify", file], { cwd: root, env }).toString());
-    assert.equal(verified.finished, true);
+    assert.equal(verified.valid, true);
+    assert.equal(verified.proved.finished, true);
     const text = base64url(readFileSync(file));
 
     await withGame({ viewport: gameView }, async ({ page, record, server }) => {
@@ -39,7 +40,7 @@ test("a run sent as a link is proved, written on the page and played", async () 
         return { shown: !box.hidden, text: box.textContent };
       });
       assert.ok(written.shown, "the run is written on the page");
-      assert.match(written.text, new RegExp(verified.time.replace(".", "\\.")));
+      assert.match(written.text, new RegExp(verified.proved.time.replace(".", "\\.")));
       assert.match(written.text, /Into 4b at 3:18\.\d\d/);
       // Then it plays from its start: the picture moves on from frame to frame.
       const first = await canvasShot(page, "link-playing-a");

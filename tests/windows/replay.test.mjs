@@ -6,7 +6,7 @@
 // rand() is on that route, and each replay carries rand()'s state.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { compare, readPicture, root, runNative, wineSetup } from "./support.mjs";
 
@@ -28,18 +28,19 @@ function stateScript(frames) {
 // Plays `replay` natively and under Wine, each in a folder of its own; the two
 // must write the very same states and picture. Returns the native end state.
 function playOnBoth(replay, name) {
-  const native = join(wine.dir, name, "native"), windows = join(wine.dir, name, "windows");
+  const native = join(wine.dir, name, "native"), windows = join(wine.work, name, "windows");
   mkdirSync(join(native, "out"), { recursive: true });
   mkdirSync(join(windows, "out"), { recursive: true });
   // The replay's length: the frame of its end state.
   runNative(["--replay", replay, "--state", "out/length.json"], native);
   const frames = JSON.parse(readFileSync(join(native, "out", "length.json"), "utf8")).frame;
-  const script = join(wine.dir, name, "states.script");
+  const script = join(wine.work, name, "states.script");
   writeFileSync(script, stateScript(frames));
   runNative(["--replay", replay, "--script", script], native);
   const started = Date.now();
-  // The Windows runner sees the scratch folder as drive Z:.
-  wine.run("duskmarrow-headless.exe", ["--replay", "Z:" + replay, "--script", "Z:" + script], windows);
+  // The Windows runner reads them from C:, as Windows names them.
+  wine.run("duskmarrow-headless.exe",
+           ["--replay", wine.windowsPath(replay), "--script", wine.windowsPath(script)], windows);
   console.log(`${name}: ${frames} frames replayed under Wine in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 
   const states = readdirSync(join(native, "out")).filter((f) => /^(f\d+|end)\.json$/.test(f));
@@ -54,7 +55,7 @@ function playOnBoth(replay, name) {
 }
 
 test("a replay of the route made natively plays under Wine to the native states", () => {
-  const replay = join(wine.dir, "native.dmreplay");
+  const replay = join(wine.work, "native.dmreplay");
   runNative(["--route", "tests/route", "--record", replay], root);
   const end = playOnBoth(replay, "native-recorded");
   // Scene 18 is the ending picture: the whole route was played.
@@ -62,12 +63,15 @@ test("a replay of the route made natively plays under Wine to the native states"
 });
 
 test("a replay of the route the Windows runner records plays natively to the same states", () => {
-  const replay = join(wine.dir, "windows.dmreplay");
-  mkdirSync(join(wine.dir, "record"), { recursive: true });
+  const replay = join(wine.work, "windows.dmreplay");
+  // The route's keys copied onto C:, where the Windows runner reads them.
+  const route = join(wine.work, "route");
+  cpSync(join(root, "tests", "route"), route, { recursive: true });
+  mkdirSync(join(wine.work, "record"), { recursive: true });
   wine.run("duskmarrow-headless.exe",
-           ["--route", "Z:" + join(root, "tests", "route"), "--record", "Z:" + replay,
-            "--state", "recorded.json"], join(wine.dir, "record"));
-  const recorded = JSON.parse(readFileSync(join(wine.dir, "record", "recorded.json"), "utf8"));
+           ["--route", wine.windowsPath(route), "--record", wine.windowsPath(replay),
+            "--state", "recorded.json"], join(wine.work, "record"));
+  const recorded = JSON.parse(readFileSync(join(wine.work, "record", "recorded.json"), "utf8"));
   assert.equal(recorded.scene, 18, "the Windows runner did not reach the ending on the route");
   const end = playOnBoth(replay, "windows-recorded");
   assert.equal(end.scene, 18);

@@ -3,10 +3,11 @@
 // Windows ones are held against, and pictures as raw RGB through ImageMagick.
 // Every process started here is ended by its own id (the Wine prefix's server
 // by `wineserver -k` for that prefix).
+import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, isAbsolute, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -55,15 +56,14 @@ export function runNative(args, cwd) {
   });
 }
 
-// A scratch folder with the zip unpacked into "game" and a fresh Wine prefix
-// in "prefix", for programs shown on `display` (none by default); `close` ends
-// the prefix's server and removes the folder.
+// A scratch folder with a fresh Wine prefix in "prefix", for programs shown on
+// `display` (none by default). As on a real Windows machine the prefix has no
+// Z: drive reaching the Linux folders: whatever the Windows programs read or
+// write lies on C:, the zip unpacked into C:\Games\Duskmarrow (`game`) and
+// a working folder C:\work (`work`); `windowsPath` names a file there as
+// Windows does. `close` ends the prefix's server and removes the folder.
 export function wineSetup(display = null) {
   const dir = mkdtempSync(join(tmpdir(), "duskmarrow-wine-"));
-  execFileSync("unzip", ["-q", zipPath(), "-d", join(dir, "unpacked")]);
-  const top = execFileSync("ls", [join(dir, "unpacked")], { encoding: "utf8" }).trim();
-  const game = join(dir, "game");
-  execFileSync("mv", [join(dir, "unpacked", top), game]);
   const prefix = join(dir, "prefix");
   const env = {
     ...process.env,
@@ -81,8 +81,28 @@ export function wineSetup(display = null) {
   const started = Date.now();
   execFileSync("wineboot", ["-i"], { env, stdio: "ignore", timeout: 180000 });
   console.log(`Wine prefix made in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  rmSync(join(prefix, "dosdevices", "z:"));
+  // Windows' own shell finds no Z: drive.
+  const seen = execFileSync("wine", ["cmd", "/c", "if exist Z:\\ (echo Z:) else (echo none)"],
+                            { cwd: join(prefix, "drive_c"), env, encoding: "utf8", timeout: 60000 })
+    .trim();
+  assert.equal(seen, "none", "the prefix still has a Z: drive");
+
+  const driveC = join(prefix, "drive_c");
+  execFileSync("unzip", ["-q", zipPath(), "-d", join(driveC, "Games")]);
+  const top = execFileSync("ls", [join(driveC, "Games")], { encoding: "utf8" }).trim();
+  const game = join(driveC, "Games", "Duskmarrow");
+  execFileSync("mv", [join(driveC, "Games", top), game]);
+  const work = join(driveC, "work");
+  mkdirSync(work);
   return {
-    dir, game, prefix, env,
+    dir, game, work, prefix, env,
+    // "C:\\work\\a.txt" for <prefix>/drive_c/work/a.txt.
+    windowsPath(path) {
+      const inside = relative(driveC, path);
+      if (inside.startsWith("..") || isAbsolute(inside)) throw new Error(path + " is not on C:");
+      return "C:\\" + inside.replaceAll("/", "\\");
+    },
     // Runs a program of the zip to its end; its exit status must be 0.
     run(program, args, cwd) {
       return execFileSync("wine", [join(game, program), ...args],
@@ -150,22 +170,46 @@ export function grabWindow(display, window, name) {
   return decodePpm(ppm);
 }
 
+// Whether a pixel lies in an area { x, y, w, h }.
+function inArea(area, x, y) {
+  return x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+}
+
 // How two pictures of the same size differ: the mean difference per channel
-// (0-255) and the share of pixels off by more than 32 in any channel.
-export function compare(a, b) {
+// (0-255) and the share of pixels off by more than 32 in any channel; only
+// inside `area` when given, and leaving out the area `except`.
+export function compare(a, b, { area = null, except = null } = {}) {
   if (a.width !== b.width || a.height !== b.height)
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
-  let sum = 0, off = 0;
-  for (let i = 0; i < a.rgb.length; i += 3) {
-    let worst = 0;
-    for (let k = 0; k < 3; k++) {
-      const d = Math.abs(a.rgb[i + k] - b.rgb[i + k]);
-      sum += d;
-      worst = Math.max(worst, d);
+  let sum = 0, off = 0, pixels = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      if ((area && !inArea(area, x, y)) || (except && inArea(except, x, y))) continue;
+      const i = (y * a.width + x) * 3;
+      let worst = 0;
+      for (let k = 0; k < 3; k++) {
+        const d = Math.abs(a.rgb[i + k] - b.rgb[i + k]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 32) off++;
+      pixels++;
     }
-    if (worst > 32) off++;
   }
-  return { mean: sum / a.rgb.length, offShare: off / (a.rgb.length / 3) };
+  return { mean: sum / (pixels * 3), offShare: off / pixels };
+}
+
+// The pixels of an area within `near` of a colour [r, g, b] in every channel:
+// the fully covered pixels of words drawn in that colour.
+export function pixelsOf(picture, area, colour, near = 0) {
+  let count = 0;
+  for (let y = area.y; y < area.y + area.h; y++) {
+    for (let x = area.x; x < area.x + area.w; x++) {
+      const i = (y * picture.width + x) * 3;
+      if ([0, 1, 2].every((k) => Math.abs(picture.rgb[i + k] - colour[k]) <= near)) count++;
+    }
+  }
+  return count;
 }
 
 export function readText(path) {

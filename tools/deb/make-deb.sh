@@ -77,6 +77,8 @@ libs="$(cd "$work" && dpkg-shlibdeps -O "${programs[@]/#/-e$stage/usr/games/}" 2
   sed -n 's/^shlibs:Depends=//p')"
 [ -n "$libs" ] || { echo "make-deb: dpkg-shlibdeps found no libraries" >&2; exit 1; }
 
+# The font is found through fontconfig (its library comes with the ones above);
+# the font itself is DejaVu, which only the package names.
 mkdir -p "$stage/DEBIAN"
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 0644 "$stage/DEBIAN/md5sums"

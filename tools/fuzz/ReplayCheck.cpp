@@ -44,7 +44,15 @@ std::string checkReplayInput(const uint8_t* data, size_t size) {
         if (error.find('\n') != std::string::npos) return "a reason of more than one line";
         return "";
     }
-    if (replay.refreshes() > 60ull * 60 * 60 * 24) return "more than a day of refreshes";
+    if (replay.refreshes() > ReplayFile::kMostFrames) return "more than a day of refreshes";
+    // Past the caps nothing is read: restoring the generator, and proving,
+    // take time in proportion to them.
+    if (replay.randomDraws > ReplayFile::kMostDraws) return "more numbers drawn than the cap";
+    if (replay.frames() > ReplayFile::kMostFrames) return "more than a day of frames";
+    if (size > ReplayFile::kLargestFile) return "a file larger than the cap read";
+    std::string reason;
+    if (!replay.clockKeepsPace(reason) && !oneLine(reason))
+        return "a clock refused without a one-line reason";
     const std::string written = replay.encode();
     ReplayFile again;
     if (!again.decode(written, error)) return "written out, it does not read back: " + error;

@@ -25,6 +25,10 @@ std::string badEvent(const ScriptEvent& event) {
         return "";
     case ScriptEvent::CLOSE:
         return "";
+    case ScriptEvent::PACE:
+        if (event.percent < 50 || event.percent > 100 || event.percent % 10 != 0)
+            return "a pace the menu does not offer";
+        return "";
     case ScriptEvent::SHOT:
     case ScriptEvent::STATE:
         if (event.frame < 1) return "a picture or state before the first frame";
@@ -50,6 +54,8 @@ std::string lineOf(const ScriptEvent& event) {
         return line + " up " + key + "\n";
     case ScriptEvent::CLOSE:
         return line + " close\n";
+    case ScriptEvent::PACE:
+        return line + " pace " + std::to_string(event.percent) + "\n";
     case ScriptEvent::SHOT:
         return line + " shot " + event.file + "\n";
     case ScriptEvent::STATE:

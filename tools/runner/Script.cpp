@@ -79,6 +79,13 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             }
             event.kind = command == "shot" ? ScriptEvent::SHOT : ScriptEvent::STATE;
             event.file = tokens[2];
+        } else if (command == "pace") {
+            long percent = 0;
+            if (arguments != 1 || !parseNumber(tokens[2], percent) || percent < 50 ||
+                percent > 100 || percent % 10 != 0)
+                return fail("pace takes a game speed from 50 to 100 in steps of 10");
+            event.kind = ScriptEvent::PACE;
+            event.percent = static_cast<int>(percent);
         } else {
             return fail("unknown command '" + command + "'");
         }

@@ -6,11 +6,12 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { KEY_DOWN, KEY_UP, CLOSE, SHOT, STATE };
+    enum Kind { KEY_DOWN, KEY_UP, CLOSE, SHOT, STATE, PACE };
     int frame = 0;
     Kind kind = CLOSE;
-    int key = 0;      // KEY_DOWN, KEY_UP: DirectInput key code
-    std::string file; // SHOT, STATE
+    int key = 0;       // KEY_DOWN, KEY_UP: DirectInput key code
+    std::string file;  // SHOT, STATE
+    int percent = 100; // PACE: the game speed chosen, 50 to 100 in steps of 10
 };
 
 // The DirectInput code of a key name (z, x, left, right, up, down) or of a

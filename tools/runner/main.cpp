@@ -30,15 +30,20 @@ const char* const kUsage =
     "                       close              close the window\n"
     "                       shot FILE.png      save the back buffer\n"
     "                       state FILE.json    write the game state\n"
+    "                       pace PERCENT       the game speed chosen in the menu (50 to\n"
+    "                                          100), as a recorded game notes it; the\n"
+    "                                          fixed clock still moves a frame a frame\n"
     "                     keys and close take effect at the first keyboard refresh after\n"
     "                     frame FRAME; shot and state are taken right after it\n"
     "  --replay FILE      play a recorded game (a .dmreplay file) from its start to its\n"
     "                     last frame; the script's frames count from the replay's start\n"
-    "  --verify FILE      replay a recorded game without drawing and print its run as\n"
-    "                     one JSON object: finished, frames, time, splits (each segment's\n"
-    "                     first entry and the finish), speed and practice; the exit\n"
-    "                     status is 0 for a finished run, 1 for a game that did not\n"
-    "                     finish, 2 for a file refused\n"
+    "  --verify FILE      replay a recorded game without drawing and print its proof as\n"
+    "                     one JSON object: valid (and a reason when the file claims\n"
+    "                     what no player's game produces), proved (finished, frames,\n"
+    "                     time, splits: what the re-play showed) and stated (speed,\n"
+    "                     practice: what the file only claims); the exit status is 0\n"
+    "                     for a valid finished run, 1 for any other game, 2 for a\n"
+    "                     file refused before it is played\n"
     "  --route DIR        play the route's recorded keys (DIR/*.keys, as the route test\n"
     "                     does) from the title on, the script's keys held as well\n"
     "  --record FILE      keep the game played as a replay file\n"
@@ -164,11 +169,10 @@ int main(int argc, char** argv) {
     headless::setRealClock(options.realClock);
     if (options.seed >= 0) headless::seedRandom(static_cast<uint32_t>(options.seed));
     if (!options.replay.empty()) {
-        std::ifstream in(options.replay, std::ios::binary);
-        if (!in) return failWith("cannot read the replay " + options.replay);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::string bytes;
         ReplayFile replay;
         std::string error;
+        if (!ReplayFile::readFile(options.replay, bytes, error)) return failWith(error);
         if (!replay.decode(bytes, error) || !ReplayDeck::instance().play(replay, false, error))
             return failWith(options.replay + ": " + error);
         // Verifying needs the rules alone: nothing is drawn.
@@ -198,6 +202,9 @@ int main(int argc, char** argv) {
                                  event.file.c_str());
                     failedWrite = true;
                 }
+                break;
+            case ScriptEvent::PACE:
+                ReplayDeck::instance().notePace(event.percent);
                 break;
             case ScriptEvent::STATE:
                 if (!writeFile(event.file, stateJson(frame))) {
@@ -238,7 +245,7 @@ int main(int argc, char** argv) {
         const ReplayDeck::Run& run = ReplayDeck::instance().run();
         std::fputs(ReplayDeck::runJson(run).c_str(), stdout);
         if (std::fflush(stdout) != 0) return failWith("cannot write the run");
-        return run.finished && run.fromStart ? 0 : 1;
+        return ReplayDeck::finishedRun(run) ? 0 : 1;
     }
     if (!options.record.empty()) {
         const ReplayFile& played = ReplayDeck::instance().current();

@@ -8,9 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web/build.sh
-# The desktop's programs the tests hold the browser build against.
-[ -f build/sanitize/CMakeCache.txt ] || bash tools/configure-tests.sh
-cmake --build build/sanitize -j"$(nproc)" --target duskmarrow duskmarrow-headless route-script
+# The desktop's programs the tests hold the browser build against (the test
+# command builds them before it starts this stage beside others in that tree).
+if [ "${DUSKMARROW_TREE_READY:-}" != 1 ]; then
+  [ -f build/sanitize/CMakeCache.txt ] || bash tools/configure-tests.sh
+  cmake --build build/sanitize -j"$(nproc)" --target duskmarrow duskmarrow-headless route-script
+fi
 cd tests/web
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund

@@ -2,8 +2,9 @@
 # Builds the game for 64-bit Windows with Debian's mingw-w64 and makes the zip
 # players download, build/windows/duskmarrow-<version>-windows-x64.zip: the
 # game (duskmarrow.exe), the headless runner (duskmarrow-headless.exe), the two
-# libraries they load (SDL2.dll, libsndfile-1.dll), the data, a README.txt for
-# players and the libraries' licences. The version is the newest release in the
+# libraries they load (SDL2.dll, libsndfile-1.dll), the data, the font the
+# words are drawn in (fonts\, from Debian's fonts-dejavu-core), a README.txt
+# for players and the licences. The version is the newest release in the
 # metainfo file. The libraries are compiled once per Debian version into a
 # cache outside the repository (tools/windows/build-libs.sh); later builds
 # compile only the game.
@@ -56,6 +57,17 @@ for dir in "${libraries[@]}"; do
     cp "$copyright" "$stage/licences/$licence.txt"
   done
 done
+# The font, beside the program where the game looks for it
+# (platform/FontFinder.cpp): the files of Debian's installed package, with its
+# copyright.
+mkdir -p "$stage/fonts"
+for font in DejaVuSans-Bold.ttf DejaVuSans.ttf; do
+  file="$(dpkg -L fonts-dejavu-core | grep "/$font\$" | head -n1)"
+  [ -n "$file" ] || { echo "windows build: fonts-dejavu-core has no $font" >&2; exit 1; }
+  cp "$file" "$stage/fonts/$font"
+done
+cp /usr/share/doc/fonts-dejavu-core/copyright \
+  "$stage/licences/fonts-dejavu-core-$(dpkg-query -W -f='${Version}' fonts-dejavu-core).txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
 # The copyright files name Debian's shared licence texts (the LGPL, ...) by

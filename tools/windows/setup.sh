@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the Windows build needs beyond the desktop's packages: Debian's
 # mingw-w64 cross compiler (its posix thread model, for std::thread), CMake and
-# Ninja, zip, Pillow for the icon, and source entries for the archive this
+# Ninja, zip, Pillow for the icon, the font the zip carries, and source entries for the archive this
 # machine already uses (the libraries are compiled from Debian's source
 # packages). With --test, also what the tests under Wine take: Wine, a virtual
 # display, xdotool to find the game's window, ImageMagick to grab it, and Node.
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  cmake ninja-build zip python3-pil dpkg-dev)
+  cmake ninja-build zip python3-pil dpkg-dev fonts-dejavu-core)
 if [ "${1:-}" = --test ]; then
   packages+=(wine wine64 xvfb xauth xdotool imagemagick unzip)
   # Node runs the tests; one from another source than Debian counts too.

@@ -9,7 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/windows/setup.sh --test
 zip="$(bash tools/windows/build.sh | tail -n1)"
-# The native runner the tests hold the Windows programs against.
-[ -f build/sanitize/CMakeCache.txt ] || bash tools/configure-tests.sh
-cmake --build build/sanitize -j2 --target duskmarrow-headless
+# The native runner the tests hold the Windows programs against (the test
+# command builds it before it starts this stage beside others in that tree).
+if [ "${DUSKMARROW_TREE_READY:-}" != 1 ]; then
+  [ -f build/sanitize/CMakeCache.txt ] || bash tools/configure-tests.sh
+  cmake --build build/sanitize -j2 --target duskmarrow-headless
+fi
 DUSKMARROW_WINDOWS_ZIP="$zip" exec node --test --test-concurrency=1 tests/windows/*.test.mjs

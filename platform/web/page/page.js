@@ -255,12 +255,19 @@
     page.provedRun = run;
     page.provedAt = performance.now();
     const box = document.getElementById("run");
-    const pace = run.speed < 100 ? `, at ${run.speed} % speed` : "";
-    const kind = run.practice ? "a practice game" : run.finished ? "a finished run" : "a game that did not finish";
-    box.querySelector("summary").textContent = `Proved: ${run.time} (${kind}${pace})`;
+    // Only what the re-play showed is written as proved; what the file
+    // only claims (its pace, a practice game) is said as its claim.
+    const proved = run.proved;
+    const kind = !run.valid ? `not a run: ${run.reason}`
+               : proved.finished ? "a finished run" : "not a finished run from the title";
+    const claims = [];
+    if (run.stated.practice) claims.push("a practice game");
+    if (run.stated.speed < 100) claims.push(`played at ${run.stated.speed} % speed`);
+    const stated = claims.length ? `; the replay says: ${claims.join(", ")}` : "";
+    box.querySelector("summary").textContent = `Proved: ${proved.time} (${kind}${stated})`;
     const list = box.querySelector("ol");
     list.textContent = "";
-    for (const split of run.splits) {
+    for (const split of proved.splits) {
       const item = document.createElement("li");
       item.textContent = (split.segment === "ending" ? "The finish" : "Into " + split.segment) +
                          " at " + split.time;
