@@ -108,7 +108,7 @@ TEST_F(BoardOnPostgres, AThousandMixedSubmissionsAreEachCheckedOnce) {
     }
     for (int i = 0; i < 5; ++i) {
         distinct.push_back(
-            Replays::changed(replays.route, [i](ReplayFile& r) { r.speed = 70 + 5 * i; }));
+            Replays::changed(replays.route, [i](ReplayFile& r) { r.speed = 50 + 10 * i; }));
         distinct.push_back(Replays::changed(replays.route, [i](ReplayFile& r) {
             r.practice = true;
             r.date += i;
