@@ -83,6 +83,9 @@ class ReplayDeck {
     }
     // The replay's length in frames (0 while none is watched).
     uint64_t length() const { return playing() ? replay_.frames() : 0; }
+    // A run is being proved: a finished run played again, or a link's replay
+    // run through, unseen.
+    bool proving() const { return verifying_ || learning_; }
     // Watching a replay: the player takes the game over at exactly this
     // frame. The game goes on recorded as a practice game: the replay's
     // frames so far, then the player's.
