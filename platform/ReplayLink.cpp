@@ -5,10 +5,6 @@
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-// No replay this game keeps comes near this: a whole day of play is a few
-// hundred KiB.
-constexpr size_t kLongestText = 8u << 20;
-
 int valueOf(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;

@@ -5,7 +5,16 @@
 
 #include <string>
 
+#include <cstddef>
+
+#include "platform/ReplayFile.h"
+
 namespace ReplayLink {
+
+// The longest text decode takes: the link of the largest replay file the
+// reader accepts (four characters for every three bytes, the last group
+// unpadded). The page refuses a longer link before handing it to the game.
+constexpr size_t kLongestText = static_cast<size_t>((ReplayFile::kLargestFile * 4 + 2) / 3);
 
 // The text after "#replay=" for these bytes.
 std::string encode(const std::string& bytes);

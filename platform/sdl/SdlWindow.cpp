@@ -257,6 +257,10 @@ void settingsApplied(const Settings&) {}
 
 void gamePlaying(bool) {}
 
+void unseenFrame(uint64_t, uint64_t, bool) {}
+
+void soundClosed() {}
+
 uint32_t seed() {
     return static_cast<uint32_t>(SDL_GetPerformanceCounter() ^
                                  static_cast<uint64_t>(time(nullptr)));

@@ -32,6 +32,14 @@ void frameServices();
 void settingsApplied(const Settings& settings);
 // A game started (true) or ended: recorded or watched.
 void gamePlaying(bool playing);
+// A frame was run unseen (a seek, a run proved from its replay): `frame` of
+// the replay's `length`, `proving` when a run is being proved. Called every
+// such frame; the page hands the browser a turn now and then and shows how
+// far it has come.
+void unseenFrame(uint64_t frame, uint64_t length, bool proving);
+// The sound device was closed at the end of a run: what the back end forgets
+// of it before another is opened (the page: SDL's sound state in the page).
+void soundClosed();
 // A seed that differs every run.
 uint32_t seed();
 // The game has ended, and the window is about to close: what the back end

@@ -125,6 +125,13 @@ bool watchKey(SDL_Scancode key) {
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
+    // A pad's Back, like Escape, waits for a seek on its way.
+    if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+        event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !sdl.menu.isOpen() &&
+        ReplayDeck::instance().seeking()) {
+        menuAfterSeek = true;
+        return;
+    }
     if (sdl.pads.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT:
@@ -287,7 +294,8 @@ void presentFrame() {
     platform::SdlState& sdl = sdlState();
     FramePacer& pacer = *sdl.pacer;
     ReplayDeck& deck = ReplayDeck::instance();
-    if (deck.seeking()) {
+    const bool unseen = deck.seeking();
+    if (unseen) {
         // Run unseen, as fast as it goes, up to the frame sought.
         sdl.fastFrames = 0;
     } else {
@@ -303,6 +311,8 @@ void presentFrame() {
     }
     platform::takeClockReading();
     deck.frameShown();
+    // The page gives the browser a turn now and then while it runs unseen.
+    if (unseen) window::unseenFrame(deck.frame(), deck.length(), deck.proving());
     if (!deck.seeking() && sdl.pauseAfterSeek) {
         sdl.pauseAfterSeek = false;
         pacer.restart();
@@ -323,6 +333,7 @@ void platformEnd() {
     sdl.menu.end();
     platform::setPausedByPlayer(false);
     audioShutdown();
+    window::soundClosed();
     platform::stopServices();
     std::fill(std::begin(sdl.latched), std::end(sdl.latched), false);
     std::fill(std::begin(sdl.swallowed), std::end(sdl.swallowed), false);
@@ -333,7 +344,14 @@ void platformEnd() {
     sdl.gamePlaying = false;
     if (s.titleAsked) {
         // Back to the title: the window, its renderer and the pads stay for
-        // the fresh game.
+        // the fresh game. The key or button that chose it may still be held
+        // when the fresh title first reads them: as when the menu closes,
+        // what is held now counts only once let go.
+        int count = 0;
+        const Uint8* held = SDL_GetKeyboardState(&count);
+        for (int k = 0; k < count && k < SDL_NUM_SCANCODES; ++k)
+            sdl.swallowed[k] = held[k] != 0;
+        sdl.pads.swallowHeld();
         s.started = false;
         return;
     }

@@ -51,6 +51,46 @@ EM_JS(void, pagePlaying, (int playing), {
     if (Module.page && Module.page.playing) Module.page.playing(!!playing);
 });
 
+// SDL keeps its browser sound in one object, Module.SDL2, and the handler of
+// each device's audio processor holds that very object, calling into the
+// device as long as the object has a device's state. When "Back to the title"
+// closes the device and the fresh game opens another in the same turn of the
+// browser, an event of the old processor may already be queued: it would find
+// the new device's state there and call into the old device, freed by then,
+// overrunning the game's memory. So once a device is closed, the next one
+// gets an object of its own (the rest of SDL's state carried over), and the
+// old handlers keep seeing theirs, closed.
+EM_JS(void, pageForgetSound, (), {
+    var old = Module.SDL2;
+    if (!old) return;
+    var fresh = Object.assign({}, old);
+    delete fresh.audio;
+    delete fresh.capture;
+    delete fresh.audioContext;
+    Module.SDL2 = fresh;
+});
+
+// A message posted to itself comes back as the browser's next task, unlike a
+// timer, which browsers delay (by 4 ms once nested, by a second or more in a
+// hidden tab).
+EM_ASYNC_JS(void, pageGiveTurn, (), {
+    var page = Module.page;
+    if (page && page.resumedAt) page.gameMs += performance.now() - page.resumedAt;
+    if (!Module.turnChannel) Module.turnChannel = new MessageChannel();
+    var channel = Module.turnChannel;
+    await new Promise(function(resolve) {
+        channel.port1.onmessage = function() {
+            resolve();
+        };
+        channel.port2.postMessage(0);
+    });
+    if (page) page.resumedAt = performance.now();
+});
+
+EM_JS(void, pageShowWork, (const char* line), {
+    if (Module.page && Module.page.showWork) Module.page.showWork(line ? UTF8ToString(line) : null);
+});
+
 EM_JS(void, pageEnded, (), {
     if (Module.page) Module.page.ended();
 });
@@ -97,6 +137,18 @@ void setTouchSize(const char* size) {
     pageSetTouchSize(size);
 }
 
+void forgetSound() {
+    pageForgetSound();
+}
+
+void giveTurn() {
+    pageGiveTurn();
+}
+
+void showWork(const char* line) {
+    pageShowWork(line);
+}
+
 } // namespace webpage
 
 // What the page calls in the game (its replay list, a file chosen or dropped).
@@ -118,15 +170,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void duskmarrow_touch(int action, int down) {
 
 // The page was opened as index.html#replay=TEXT: the replay in the link is
 // run through unseen, which proves its run, then watched from its start. A
-// link this game cannot play is named on the page in one line.
-extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_open_link(const char* text) {
+// link this game cannot play is named on the page in one line. The page
+// hands the text in the game's heap with its length (a link can be far
+// longer than the program's stack), once it has checked it is no longer than
+// duskmarrow_longest_link().
+extern "C" EMSCRIPTEN_KEEPALIVE int duskmarrow_open_link(const char* text, size_t length) {
     std::string bytes, error;
     ReplayFile replay;
-    if (ReplayLink::decode(text, bytes, error) && replay.decode(bytes, error) &&
-        ReplayDeck::instance().verifyAndWatch(replay, error))
+    if (ReplayLink::decode(std::string(text, length), bytes, error) &&
+        replay.decode(bytes, error) && ReplayDeck::instance().verifyAndWatch(replay, error))
         return 1;
     pageSay(("This link's replay cannot be played: " + error + ".").c_str());
     return 0;
+}
+
+// The longest link text the game takes.
+extern "C" EMSCRIPTEN_KEEPALIVE double duskmarrow_longest_link() {
+    return static_cast<double>(ReplayLink::kLongestText);
 }
 
 // The run the replay of a link proved, as the runner's --verify prints it;

@@ -24,6 +24,15 @@ void ended();
 void gamePlaying(bool playing);
 // The size of the touch controls the player chose: "small", "medium", "large".
 void setTouchSize(const char* size);
+// The sound device was closed: its state in the page is set apart, so that
+// nothing of it reaches a device opened later (see WebPage.cpp).
+void forgetSound();
+// Hands control to the browser for one turn of its tasks (keys, timers, a
+// picture of the page) and comes back at once, even in a hidden tab.
+void giveTurn();
+// A line of the page that says how far a long task has come ("Proving the
+// run... 42 %"), kept until the next one; nullptr takes it away.
+void showWork(const char* line);
 
 // Decodes ahead every tune that is playing (WebDecoder.cpp): there are no
 // threads in the browser build, so this runs once a frame.

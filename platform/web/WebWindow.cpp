@@ -9,11 +9,14 @@
 //   which the page scales with sharp pixels;
 // - fullscreen belongs to the page (browsers allow it only inside the key or
 //   click event itself);
+// - a long run unseen (a seek, a run proved) gives the browser a turn every
+//   few hundredths of a second, and says on the page how far it has come;
 // - a hidden tab pauses the game as a lost focus does;
 // - the game ended from the menu leaves a word on the page.
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -57,9 +60,28 @@ void drawBackBuffer() {
     platform::showPicture(sdlState().backBuffer, target);
 }
 
+// A run unseen: when the browser last had a turn, when the run began, and the
+// progress last said on the page (-1: nothing said).
+double lastTurn = 0.0;
+double unseenSince = -1.0;
+int workSaid = -1;
+
+// The browser gets a turn at least this often, and the page says how far a
+// run unseen has come once it lasts longer than a glance.
+constexpr double kTurnEvery = 0.040;
+constexpr double kSayAfter = 0.300;
+
+// A frame shown: a run unseen before it is over.
+void unseenOver() {
+    unseenSince = -1.0;
+    if (workSaid >= 0) webpage::showWork(nullptr);
+    workSaid = -1;
+}
+
 // A present waits for the browser's next animation frame and draws there; the
 // browser shows the canvas when control returns to it at the next wait.
 void showOnAnimationFrame() {
+    unseenOver();
     webpage::waitForAnimationFrame();
     drawBackBuffer();
     webpage::frameShown();
@@ -125,6 +147,33 @@ void settingsApplied(const Settings& settings) {
 
 void gamePlaying(bool playing) {
     webpage::gamePlaying(playing);
+}
+
+void unseenFrame(uint64_t frame, uint64_t length, bool proving) {
+    const double now = pageNow();
+    if (unseenSince < 0.0) {
+        unseenSince = now;
+        lastTurn = now;
+    }
+    if (now - lastTurn < kTurnEvery) return;
+    if (now - unseenSince >= kSayAfter && length > 0) {
+        const int percent = static_cast<int>(std::min<uint64_t>(frame, length) * 100 / length);
+        if (percent != workSaid) {
+            workSaid = percent;
+            char line[80];
+            std::snprintf(line, sizeof line, "%s\u2026 %d %%",
+                          proving ? "Proving the run" : "Going through the replay", percent);
+            webpage::showWork(line);
+        }
+    }
+    // The keys pressed meanwhile wait in SDL's queue for the loop, which
+    // treats them as the desktop does while it runs unseen.
+    webpage::giveTurn();
+    lastTurn = pageNow();
+}
+
+void soundClosed() {
+    webpage::forgetSound();
 }
 
 uint32_t seed() {

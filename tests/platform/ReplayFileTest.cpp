@@ -180,6 +180,18 @@ TEST(ReplayFile, LinksCarryReplaysInUnpaddedBase64Url) {
     }
 }
 
+// The page refuses links longer than the decoder takes: the link of the
+// largest file the reader accepts, and not a group more.
+TEST(ReplayFile, TheLongestLinkIsThatOfTheLargestFile) {
+    const std::string text = ReplayLink::encode(std::string(ReplayFile::kLargestFile, '\x5a'));
+    EXPECT_EQ(text.size(), ReplayLink::kLongestText);
+    std::string bytes, error;
+    EXPECT_TRUE(ReplayLink::decode(text, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), ReplayFile::kLargestFile);
+    EXPECT_FALSE(ReplayLink::decode(text + "WlpaWlpa", bytes, error));
+    EXPECT_NE(error.find("longer than any replay"), std::string::npos) << error;
+}
+
 TEST(ReplayFile, AReplayOfOtherDataIsNotPlayed) {
     const ReplayFile replay = sampleGame();
     std::string error;

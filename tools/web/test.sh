@@ -18,15 +18,9 @@ cd tests/web
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 fi
-# Each file in turn. A file that fails is run once more and said so: a few of
-# the browser tests that go back to the title through the menu have failed
-# once in a while on a loaded machine (the page then showed the game ended),
-# a fault still looked for; a file failing twice fails the stage.
+# Each file in turn; a file that fails fails the stage.
 status=0
 for file in ./*.test.mjs; do
-  if ! node --test --test-concurrency=1 "$file"; then
-    echo "web tests: $file failed; running it once more"
-    node --test --test-concurrency=1 "$file" || status=1
-  fi
+  node --test --test-concurrency=1 "$file" || status=1
 done
 exit "$status"

@@ -23,6 +23,8 @@
     refreshRate: 60,
     problem: null,
     soundOn: false,
+    work: null,       // the line of a long task of the game now, if any
+    workSeen: null,   // the last such line (for the tests)
   };
   let gameRunning = false;   // the game is up: its files can be read and replays played
   window.duskmarrowPage = page;
@@ -55,7 +57,7 @@
   let hint = keyHint, lineTimer = null;
   line.textContent = hint;
   function setHint(text) {
-    if (!line.classList.contains("said")) line.textContent = text;
+    if (!line.classList.contains("said") && !page.work) line.textContent = text;
     hint = text;
   }
   page.said = [];   // every message said, for the tests
@@ -67,11 +69,22 @@
     line.classList.add("said");
     clearTimeout(lineTimer);
     lineTimer = setTimeout(() => {
-      line.textContent = hint;
+      line.textContent = page.work || hint;
       line.classList.remove("said");
     }, seconds * 1000);
   }
   page.say = say;
+  // A line that says how far a long task of the game has come, kept until the
+  // game takes it away (null); a message said meanwhile shows over it.
+  page.showWork = function (text) {
+    page.work = text;
+    if (text !== null) page.workSeen = text;
+    if (text === null) {
+      if (!line.classList.contains("said")) line.textContent = hint;
+      return;
+    }
+    if (!line.classList.contains("said")) line.textContent = text;
+  };
 
   // ---- The canvas: the largest 4:3 area the page's line and buttons leave ----
   // The line and the buttons take a strip below the picture, or the bars
@@ -230,26 +243,45 @@
   // ---- A run sent as a link: index.html#replay= and the replay in base64url ----
   // The game runs the replay through unseen, which proves its run, then plays
   // it; the proved time and splits are written on the page as text.
+  // The text is handed to the game in its heap, with its length, and only
+  // once it is known to be no longer than the game takes (a link of the
+  // largest replay the game reads): a longer one is refused here in one line,
+  // before anything of it is copied.
   function openLink() {
-    const m = /^#replay=([A-Za-z0-9_-]*)$/.exec(location.hash);
-    if (!m && !location.hash.startsWith("#replay=")) return;
-    if (!m) {
-      say("This link's replay cannot be played: the link holds a character a replay link never has.");
+    const hash = location.hash;
+    const head = "#replay=";
+    if (!hash.startsWith(head)) return;
+    const cannot = "This link's replay cannot be played: ";
+    const length = hash.length - head.length;
+    if (length > Module._duskmarrow_longest_link()) {
+      say(cannot + "the link is far longer than any replay.");
       return;
     }
-    // The game's loop may be waiting for a frame: what it answers may come
-    // as a promise.
+    if (!/^[A-Za-z0-9_-]*$/.test(hash.slice(head.length))) {
+      say(cannot + "the link holds a character a replay link never has.");
+      return;
+    }
     page.linkOpenedAt = performance.now();
-    Promise.resolve(Module.ccall("duskmarrow_open_link", "number", ["string"], [m[1]]))
-      .then((opened) => {
-        if (opened !== 1) return;
-        const poll = setInterval(() => {
-          const json = Module.UTF8ToString(Module._duskmarrow_proved_run());
-          if (!json) return;
-          clearInterval(poll);
-          showRun(JSON.parse(json));
-        }, 100);
-      });
+    const text = Module._malloc(length + 1);
+    if (!text) {
+      say(cannot + "the browser gave the game too little memory for it.");
+      return;
+    }
+    let opened = 0;
+    try {
+      // Only the URL alphabet's characters are left: one byte each.
+      new TextEncoder().encodeInto(hash.slice(head.length), Module.HEAPU8.subarray(text, text + length));
+      opened = Module._duskmarrow_open_link(text, length);
+    } finally {
+      Module._free(text);
+    }
+    if (opened !== 1) return;
+    const poll = setInterval(() => {
+      const json = Module.UTF8ToString(Module._duskmarrow_proved_run());
+      if (!json) return;
+      clearInterval(poll);
+      showRun(JSON.parse(json));
+    }, 100);
   }
   function showRun(run) {
     page.provedRun = run;
@@ -651,8 +683,10 @@
   // of it itself when the page is hidden, and it is taken again when it shows.
   let wakeLock = null, lastPlayed = -Infinity, gamePlaying = false;
   // The game says when a game starts and ends: held all the while.
+  page.gamePlaying = false;
   page.playing = function (on) {
     gamePlaying = on;
+    page.gamePlaying = on;
     if (on) keepAwake();
   };
   const awakeFor = 5 * 60 * 1000;
