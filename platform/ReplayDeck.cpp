@@ -253,7 +253,7 @@ int ReplayDeck::nextStart(Start& start) {
     return next;
 }
 
-bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& error) {
+bool ReplayDeck::play(ReplayFile replay, bool backToTitle, std::string& error) {
     if (!replay.fitsData(dataChecksum(), error)) return false;
     if (replay.libraryRandom.size() != platform::libraryRandomState().size()) {
         error = "recorded where the C library keeps its random numbers otherwise";
@@ -264,11 +264,12 @@ bool ReplayDeck::play(const ReplayFile& replay, bool backToTitle, std::string& e
         return false;
     }
     if (mode_ == RECORDING) stopRecording(replay_.reachedScene, false);
-    replay_ = replay;
+    nextStart_ = {replay.startScene, replay.startLives, replay.startLife};
+    // Taken, not copied: a day of frames is a few hundred MiB in memory.
+    replay_ = std::move(replay);
     mode_ = PENDING;
     backToTitle_ = backToTitle;
     next_ = 2;
-    nextStart_ = {replay.startScene, replay.startLives, replay.startLife};
     // A scene running now (the title) is asked to end.
     leave_ = platform::state().started;
     return true;
@@ -310,7 +311,7 @@ bool ReplayDeck::playKept(const std::string& path, std::string& error) {
     std::string bytes;
     ReplayFile replay;
     if (!ReplayFile::readFile(path, bytes, error)) return false;
-    return replay.decode(bytes, error) && play(replay, true, error);
+    return replay.decode(bytes, error) && play(std::move(replay), true, error);
 }
 
 bool ReplayDeck::continueGame() {
@@ -674,6 +675,25 @@ std::string ReplayDeck::bestsFile() {
 std::string ReplayDeck::bestRunReplay() {
     const std::string folder = PlayerFiles::dataFolder();
     return folder.empty() ? "" : folder + "/bests/run.dmreplay";
+}
+
+bool ReplayDeck::bestRunHolds(const Bests& best, std::string& reason) {
+    if (best.run == 0) {
+        reason = "no finished run yet";
+        return false;
+    }
+    std::string bytes;
+    ReplayFile replay;
+    bool newGame = false;
+    if (!ReplayFile::readFile(bestRunReplay(), bytes, reason) || !replay.decode(bytes, reason) ||
+        !replay.fitsData(dataChecksum(), reason) || !claimsHold(replay, newGame, reason))
+        return false;
+    if (!newGame || replay.speed != 100 || replay.practice ||
+        replay.reachedScene != platform::state().game.endingScene || replay.frames() != best.run) {
+        reason = "its replay does not hold a run of that time";
+        return false;
+    }
+    return true;
 }
 
 ReplayDeck::Bests ReplayDeck::parseBests(const std::string& text) {

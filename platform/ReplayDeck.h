@@ -63,7 +63,7 @@ class ReplayDeck {
     // a runner, whose loop has not begun; otherwise the running scene is asked
     // to end). With backToTitle the title follows it, otherwise the program
     // ends. False with the reason when this game cannot play it.
-    bool play(const ReplayFile& replay, bool backToTitle, std::string& error);
+    bool play(ReplayFile replay, bool backToTitle, std::string& error);
     // Leaves the title for the game to continue; false when there is none.
     bool continueGame();
     bool playing() const { return mode_ == PLAYING || mode_ == PENDING; }
@@ -192,6 +192,11 @@ class ReplayDeck {
     static Bests bests();
     static std::string bestsFile();
     static std::string bestRunReplay();
+    // Whether the best run's kept replay holds the best run bests.txt gives:
+    // a replay that reads, on this data, whose header claims hold, a new game
+    // at full pace and not practice, of exactly that many frames. False with
+    // the reason (bests.txt is a plain file; its time is shown only so).
+    static bool bestRunHolds(const Bests& bests, std::string& reason);
     // Reads bests.txt; a damaged file counts as no bests.
     static Bests parseBests(const std::string& text);
     static std::string formatBests(const Bests& bests);

@@ -68,10 +68,18 @@ end_stage() {
     failed+=("$name")
   fi
 }
+# The board's page in chromium serves the browser build, so it runs in the
+# browser stage once that build is made, and fails rather than skips there.
+web_stage() {
+  bash tools/web/test.sh &&
+    DUSKMARROW_REQUIRE_WEB=1 ctest --test-dir build/sanitize --output-on-failure \
+      -R '^BoardPage\.InChromium$'
+}
 export DUSKMARROW_TREE_READY=1
-start_stage web bash tools/web/test.sh
+start_stage web web_stage
 start_stage windows bash tools/windows/test.sh
-start_stage tests ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -LE '^desktop$'
+start_stage tests ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -LE '^desktop$' \
+  -E '^BoardPage\.InChromium$'
 end_stage tests
 end_stage windows
 end_stage web

@@ -125,6 +125,13 @@ bool watchKey(SDL_Scancode key) {
 void handleEvent(const SDL_Event& event) {
     platform::State& s = state();
     platform::SdlState& sdl = sdlState();
+    // A pad's Back, like Escape, waits for a seek on its way.
+    if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+        event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !sdl.menu.isOpen() &&
+        ReplayDeck::instance().seeking()) {
+        menuAfterSeek = true;
+        return;
+    }
     if (sdl.pads.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT:

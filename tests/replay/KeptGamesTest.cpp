@@ -217,6 +217,56 @@ TEST_F(KeptGames, DatesComeFromTheNameOnEverySystemAndFromAnyDate) {
     EXPECT_TRUE(listed);
 }
 
+// A game slowed for a moment keeps its slowest pace in its run, which the
+// timer shows and the bests are judged by, as in its replay.
+TEST_F(KeptGames, TheRunKeepsItsSlowestPaceAsTheReplayDoes) {
+    ReplayDeck& deck = ReplayDeck::instance();
+    int seenAt100 = 0;
+    play(at(SCENE_STAGE1A, 3, 3), 200, [&](int frame) {
+        if (frame == 100) deck.notePace(50);
+        if (frame == 110) deck.notePace(100);
+        if (frame == 150) seenAt100 = deck.run().speed;
+    });
+    EXPECT_EQ(seenAt100, 50) << "back at full pace, the run still says 50 %";
+    EXPECT_EQ(deck.run().speed, 50);
+    EXPECT_EQ(deck.current().speed, 50);
+    deck.notePace(100);
+}
+
+// The title shows a best run's time only while the best run's kept replay
+// holds it: bests.txt is a plain file anyone can write.
+TEST_F(KeptGames, TheBestRunIsShownOnlyWhileItsReplayHoldsIt) {
+    play(at(SCENE_STAGE1A, 3, 3), 5, [](int) {});
+    ReplayFile route;
+    std::string why;
+    ASSERT_TRUE(route.decode(
+        readText(testfiles::repositoryRoot() + "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+        why))
+        << why;
+    ASSERT_EQ(mkdir((dir + "/duskmarrow/bests").c_str(), 0755), 0);
+    ReplayDeck::Bests best;
+    best.run = route.frames();
+    EXPECT_FALSE(ReplayDeck::bestRunHolds(best, why)) << "no replay kept";
+    ReplayFile practice = route;
+    practice.practice = true;
+    ReplayFile lives = route;
+    lives.startLives = 9;
+    const struct {
+        const ReplayFile* kept;
+        uint64_t run;
+        bool holds;
+    } kCases[] = {{&route, route.frames(), true},
+                  {&route, route.frames() - 600, false},
+                  {&route, 0, false},
+                  {&practice, route.frames(), false},
+                  {&lives, route.frames(), false}};
+    for (const auto& c : kCases) {
+        std::ofstream(dir + "/duskmarrow/bests/run.dmreplay", std::ios::binary) << c.kept->encode();
+        best.run = c.run;
+        EXPECT_EQ(ReplayDeck::bestRunHolds(best, why), c.holds) << c.run << ": " << why;
+    }
+}
+
 TEST_F(KeptGames, AFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     // The save folder's place is taken by a plain file.
     std::ofstream(dir + "/duskmarrow") << "in the way";

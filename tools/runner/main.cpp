@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RouteKeys.h"
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
         ReplayFile replay;
         std::string error;
         if (!ReplayFile::readFile(options.replay, bytes, error)) return failWith(error);
-        if (!replay.decode(bytes, error) || !ReplayDeck::instance().play(replay, false, error))
+        if (!replay.decode(bytes, error) ||
+            !ReplayDeck::instance().play(std::move(replay), false, error))
             return failWith(options.replay + ": " + error);
         // Verifying needs the rules alone: nothing is drawn.
         if (options.verify) headless::setDrawing(false);

@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ ! -f ../../../build/web/site/index.html ]; then
   echo "skipped: no web build in build/web/site (bash tools/web/build.sh)"
+  # The test command builds it first and asks for the test not to be skipped.
+  [ "${DUSKMARROW_REQUIRE_WEB:-}" = 1 ] && exit 1
   exit 77
 fi
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
