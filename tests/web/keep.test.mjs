@@ -30,6 +30,19 @@ async function startFromTitle(page, name) {
   return title;
 }
 
+// A tap as one turn of the page: the key goes down and up with no frame of
+// the game between them. Keys sent apart by the browser's driver are separate
+// turns, and on a loaded machine the game may run many frames between them,
+// so a "tap" sent during a wipe could still be held after it.
+function tapInOneTurn(page, key, code, keyCode) {
+  return page.evaluate((key, code, keyCode) => {
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type, { key, code, keyCode, which: keyCode,
+                                                     bubbles: true, cancelable: true }));
+    }
+  }, key, code, keyCode);
+}
+
 // The title stays for a second: no tap started a game.
 async function titleStays(page, title, name) {
   await waitFor(async () => isTitle(await canvasShot(page, name), title), 20, "the title");
@@ -215,7 +228,7 @@ test("a Z tapped while the tab is hidden, or during the game-over wipe, starts n
     await waitFor(async () => wipeBars(await canvasShot(page, "drop-wipe")), 20,
                   "the game-over wipe");
     await page.keyboard.up("ArrowRight");
-    await page.keyboard.press("z");
+    await tapInOneTurn(page, "z", "KeyZ", 90);
     const after = await canvasShot(page, "drop-wipe-after-z");
     const wiping = blackShare(after);
     assert.ok(wipeBars(after) && wiping < 0.99, `Z was not tapped during the wipe (${wiping})`);
