@@ -169,6 +169,11 @@ bool BoardOptions::parse(const std::vector<std::string>& words, std::string& err
             return false;
         }
     }
+    if (!server.site.empty() && access((server.site + "/index.html").c_str(), R_OK) != 0) {
+        error =
+            "no web build in " + server.site + " (bash tools/web/build.sh makes build/web/site)";
+        return false;
+    }
     if (server.page.empty()) {
         for (const std::string& candidate :
              {exe + "/../share/duskmarrow/board-page", std::string(DUSKMARROW_BOARD_PAGE)})

@@ -120,15 +120,27 @@ void BoardServer::stop() {
     server_->stop();
 }
 
-std::string BoardServer::boardJson() {
-    std::lock_guard<std::mutex> hold(boardLock_);
-    const auto now = std::chrono::steady_clock::now();
-    if (board_.empty() ||
-        now - boardMade_ > std::chrono::milliseconds(settings_.boardCacheMilliseconds)) {
-        board_ = Ranking::build(store_.provenRuns()).dump() + "\n";
-        boardMade_ = now;
+std::shared_ptr<const std::string> BoardServer::boardJson() {
+    // Readers take the board as last built; one of them builds it anew when it
+    // is older than the cache's time, while the others go on with the old one.
+    std::shared_ptr<const std::string> board = std::atomic_load(&board_);
+    const int64_t now = nowMilliseconds();
+    if (board && now - boardMade_.load() < settings_.boardCacheMilliseconds) return board;
+    std::unique_lock<std::mutex> building(boardLock_, std::try_to_lock);
+    if (!building.owns_lock()) {
+        if (board) return board;
+        building.lock();
+        if ((board = std::atomic_load(&board_))) return board;
     }
-    return board_;
+    board = std::make_shared<const std::string>(Ranking::build(store_.provenRuns()).dump() + "\n");
+    std::atomic_store(&board_, board);
+    boardMade_ = nowMilliseconds();
+    return board;
+}
+
+void BoardServer::forgetBoard() {
+    std::lock_guard<std::mutex> hold(boardLock_);
+    std::atomic_store(&board_, std::shared_ptr<const std::string>());
 }
 
 void BoardServer::routes() {
@@ -138,7 +150,10 @@ void BoardServer::routes() {
     // A little more than the largest file taken, so that the answer to a file
     // too large is this board's own.
     s.set_payload_max_length(settings_.mostBytes + 1);
+    // A reader keeps its connection: new connections queue behind the
+    // library's short listen backlog, and a dropped SYN costs a second.
     s.set_keep_alive_timeout(5);
+    s.set_keep_alive_max_count(100000);
 
     s.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
@@ -228,7 +243,7 @@ void BoardServer::routes() {
 
     s.Get("/api/board", [this](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-cache");
-        res.set_content(boardJson(), "application/json");
+        res.set_content(*boardJson(), "application/json");
     });
 
     s.Post(R"(/api/runs/(\d+)/hide)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -237,10 +252,7 @@ void BoardServer::routes() {
             return fail(res, 403, "hiding a run takes the board's admin token");
         int64_t id = 0;
         if (!parseId(req.matches[1], id) || !store_.hide(id)) return fail(res, 404, "no such run");
-        {
-            std::lock_guard<std::mutex> hold(boardLock_);
-            board_.clear();
-        }
+        forgetBoard();
         answer(res, 200, {{"id", id}, {"hidden", true}});
     });
 

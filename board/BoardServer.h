@@ -44,7 +44,8 @@ class BoardServer {
 
   private:
     void routes();
-    std::string boardJson();
+    std::shared_ptr<const std::string> boardJson();
+    void forgetBoard();
 
     Store& store_;
     const Verifier& verifier_;
@@ -54,7 +55,7 @@ class BoardServer {
     RateLimiter reports_;
     int port_ = 0;
 
-    std::mutex boardLock_;
-    std::string board_;
-    std::chrono::steady_clock::time_point boardMade_;
+    std::mutex boardLock_; // held by the one building the board
+    std::shared_ptr<const std::string> board_;
+    std::atomic<int64_t> boardMade_{0};
 };

@@ -76,7 +76,10 @@ ordered_json build(const std::vector<Store::Run>& proven) {
         ordered_json list = ordered_json::array();
         int segmentPlace = 0;
         const std::vector<Entry> best = bestPerName(segments[name]);
-        for (const Entry& entry : best)
+        // The hundred fastest of each segment: the answer stays small when
+        // many players have played the early segments.
+        for (const Entry& entry : best) {
+            if (segmentPlace == 100) break;
             list.push_back({{"place", ++segmentPlace},
                             {"id", entry.run->id},
                             {"name", entry.run->name},
@@ -84,6 +87,7 @@ ordered_json build(const std::vector<Store::Run>& proven) {
                             {"time", Proof::formatTime(entry.frames)},
                             {"submitted", entry.run->submitted},
                             {"verified", entry.run->verified}});
+        }
         sum += best.front().frames;
         board["segments"][name] = list;
     }

@@ -10,6 +10,12 @@ file(GLOB DUSKMARROW_PLATFORM_SOURCES CONFIGURE_DEPENDS ${DUSKMARROW_ROOT}/platf
 file(GLOB DUSKMARROW_WINDOW_SOURCES CONFIGURE_DEPENDS ${DUSKMARROW_ROOT}/platform/sdl/*.cpp)
 set(DUSKMARROW_DESKTOP_WINDOW_SOURCES ${DUSKMARROW_ROOT}/platform/sdl/SdlWindow.cpp)
 list(REMOVE_ITEM DUSKMARROW_WINDOW_SOURCES ${DUSKMARROW_DESKTOP_WINDOW_SOURCES})
+# Sending the best run to a leaderboard: through libcurl on the Linux desktop
+# (the root CMakeLists.txt), and not offered on the page and on Windows.
+set(DUSKMARROW_BOARD_SENDER_SOURCES ${DUSKMARROW_ROOT}/platform/sdl/CurlBoardSender.cpp)
+set(DUSKMARROW_NO_BOARD_SENDER_SOURCES ${DUSKMARROW_ROOT}/platform/sdl/NoBoardSender.cpp)
+list(REMOVE_ITEM DUSKMARROW_WINDOW_SOURCES ${DUSKMARROW_BOARD_SENDER_SOURCES}
+                                           ${DUSKMARROW_NO_BOARD_SENDER_SOURCES})
 # No window: a back buffer in memory, driven by a script.
 file(GLOB DUSKMARROW_HEADLESS_SOURCES CONFIGURE_DEPENDS ${DUSKMARROW_ROOT}/platform/headless/*.cpp)
 

@@ -713,6 +713,25 @@ std::string ReplayDeck::bestRunReplay() {
     return folder.empty() ? "" : folder + "/bests/run.dmreplay";
 }
 
+bool ReplayDeck::bestRunHolds(const Bests& best, std::string& reason) {
+    if (best.run == 0) {
+        reason = "no finished run yet";
+        return false;
+    }
+    std::string bytes;
+    ReplayFile replay;
+    bool newGame = false;
+    if (!ReplayFile::readFile(bestRunReplay(), bytes, reason) || !replay.decode(bytes, reason) ||
+        !replay.fitsData(dataChecksum(), reason) || !claimsHold(replay, newGame, reason))
+        return false;
+    if (!newGame || replay.speed != 100 || replay.practice ||
+        replay.reachedScene != platform::state().game.endingScene || replay.frames() != best.run) {
+        reason = "its replay does not hold a run of that time";
+        return false;
+    }
+    return true;
+}
+
 ReplayDeck::Bests ReplayDeck::parseBests(const std::string& text) {
     Bests best;
     std::istringstream in(text);

@@ -195,6 +195,11 @@ class ReplayDeck {
     static Bests bests();
     static std::string bestsFile();
     static std::string bestRunReplay();
+    // Whether the best run's kept replay holds the best run bests.txt gives:
+    // a replay that reads, on this data, whose header claims hold, a new game
+    // at full pace and not practice, of exactly that many frames. False with
+    // the reason (bests.txt is a plain file; its time is shown only so).
+    static bool bestRunHolds(const Bests& bests, std::string& reason);
     // Reads bests.txt; a damaged file counts as no bests.
     static Bests parseBests(const std::string& text);
     static std::string formatBests(const Bests& bests);

@@ -79,6 +79,25 @@ void settleClashes(T* values, T (*defaultOf)(int), int* lines, std::vector<Setti
     }
 }
 
+// The longest name a leaderboard takes.
+constexpr size_t kMaxBoardName = 32;
+
+// An http or https address with a host, and no spaces or quotes in it.
+bool boardAddress(const std::string& text) {
+    const std::string lower = KeyBindings::lowered(text);
+    size_t host = 0;
+    if (lower.rfind("http://", 0) == 0)
+        host = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        host = 8;
+    else
+        return false;
+    if (host >= text.size() || text[host] == '/' || text[host] == ':') return false;
+    for (unsigned char c : text)
+        if (c <= ' ' || c == '"' || c == '\\' || c >= 0x7f) return false;
+    return true;
+}
+
 } // namespace
 
 Settings::Settings() {
@@ -199,6 +218,18 @@ Settings Settings::parse(const std::string& text, std::vector<Problem>* problems
             settings.placed = true;
             settings.windowX = number1;
             settings.windowY = number2;
+        } else if (name == "board") {
+            if (!boardAddress(value)) {
+                bad(number, "board must be an address such as http://127.0.0.1:8080");
+                return;
+            }
+            settings.board = value;
+        } else if (name == "board name") {
+            if (value.empty() || value.size() > kMaxBoardName) {
+                bad(number, "board name must be 1 to 32 characters");
+                return;
+            }
+            settings.boardName = value;
         } else if (name.rfind("key ", 0) == 0 || name.rfind("pad ", 0) == 0) {
             const bool key = name[0] == 'k';
             const int action = KeyBindings::actionNamed(trimmed(name.substr(4)));
@@ -278,7 +309,16 @@ std::string Settings::format() const {
     for (int a = 0; a < kActions; ++a)
         out << "pad " << actionName(a) << " = " << SDL_GameControllerGetStringForButton(buttons[a])
             << "\n";
+    if (!board.empty()) out << "board = " << board << "\n";
+    if (!boardName.empty()) out << "board name = " << boardName << "\n";
     return out.str();
+}
+
+std::string Settings::boardNameOrLogin() const {
+    if (!boardName.empty()) return boardName;
+    const char* login = std::getenv("USER");
+    if (login != nullptr && *login != '\0') return login;
+    return "player";
 }
 
 Settings::Bind Settings::bindKey(int action, SDL_Scancode key, int* other) {

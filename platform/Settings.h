@@ -2,7 +2,8 @@
 // $XDG_CONFIG_HOME/duskmarrow/settings.conf (by default under ~/.config):
 // the music and effects volumes, window or fullscreen, the picture mode, the
 // window's size and place, the game's pace, the timer, the size of the touch
-// controls, and the keys and pad buttons of the five actions.
+// controls, the keys and pad buttons of the five actions, and the leaderboard
+// the best run is sent to (set in the file only, shown in no option screen).
 // Lines read "name = value"; '#' starts a comment line. A line that cannot be
 // used is named with its number and that setting keeps its default.
 #pragma once
@@ -58,6 +59,12 @@ struct Settings {
     std::string ghostRun;
     SDL_Scancode keys[kActions];
     SDL_GameControllerButton buttons[kActions];
+    // The leaderboard's address ("board = http://host:port", "": none) and
+    // the name runs are sent under ("": the login name).
+    std::string board;
+    std::string boardName;
+    // The name runs are sent under: boardName, else $USER, else "player".
+    std::string boardNameOrLogin() const;
 
     // The defaults: full volumes, a 640 x 480 window, the filling picture,
     // the arrows, Z, X and Down, and on a pad the d-pad, A and X.

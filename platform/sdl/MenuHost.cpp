@@ -1,5 +1,7 @@
 #include "platform/sdl/MenuHost.h"
 
+#include "platform/sdl/BoardEntry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -432,6 +434,8 @@ bool MenuHost::takesPointer(int x, int y) {
 
 void MenuHost::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     if (!menu_.isOpen()) return;
+    // A send to the board that ended shows its outcome on the title's line.
+    if (BoardEntry::outcomeChanged()) menu_.refresh();
     shownIn_ = area;
     // One game pixel is this many window pixels.
     const double scale = area.h / 480.0;

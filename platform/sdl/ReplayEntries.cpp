@@ -78,10 +78,14 @@ void showReplays(Menu& menu) {
     menu.openList("Replays", items);
 }
 
-// "Best run 3:31.30", or "" (no entry) before a run is verified.
+// "Best run 3:31.30", or "" (no entry) before a run is verified. The time is
+// shown as the best run's only while its kept replay holds it.
 std::string bestLabel() {
     const ReplayDeck::Bests best = ReplayDeck::bests();
-    return best.run == 0 ? "" : "Best run " + ReplayDeck::formatTime(best.run);
+    if (best.run == 0) return "";
+    std::string why;
+    return ReplayDeck::bestRunHolds(best, why) ? "Best run " + ReplayDeck::formatTime(best.run)
+                                               : "Personal bests";
 }
 
 // The best run's replay to watch, and the best time each segment was first
@@ -89,18 +93,26 @@ std::string bestLabel() {
 void showBests(Menu& menu) {
     const ReplayDeck::Bests best = ReplayDeck::bests();
     std::vector<Menu::Item> items;
-    items.push_back({"Watch the best run", ReplayDeck::formatTime(best.run), -1,
-                     [&menu] {
-                         std::string error;
-                         if (!ReplayDeck::instance().playKept(ReplayDeck::bestRunReplay(), error)) {
-                             menu.say(error);
-                             return;
-                         }
-                         menu.leave();
-                     },
-                     nullptr});
-    items.push_back({"Race the best run", "", -1,
-                     [&menu] { raceRun(menu, ReplayDeck::bestRunReplay(), true); }, nullptr});
+    std::string why;
+    if (!ReplayDeck::bestRunHolds(best, why)) {
+        // bests.txt names a run its kept replay does not hold: no time is
+        // shown as the best run's.
+        items.push_back({"The best run's replay", "does not hold it", -1, nullptr, nullptr});
+    } else {
+        items.push_back(
+            {"Watch the best run", ReplayDeck::formatTime(best.run), -1,
+             [&menu] {
+                 std::string error;
+                 if (!ReplayDeck::instance().playKept(ReplayDeck::bestRunReplay(), error)) {
+                     menu.say(error);
+                     return;
+                 }
+                 menu.leave();
+             },
+             nullptr});
+        items.push_back({"Race the best run", "", -1,
+                         [&menu] { raceRun(menu, ReplayDeck::bestRunReplay(), true); }, nullptr});
+    }
     for (const ReplayDeck::Split& split : best.splits) {
         if (split.frames == 0) continue;
         items.push_back({split.segment == "ending" ? "The finish" : "Into " + split.segment,

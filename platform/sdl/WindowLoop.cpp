@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/ReplayDeck.h"
 #include "platform/TestSeam.h"
+#include "platform/sdl/BoardEntry.h"
 #include "platform/sdl/ReplayEntries.h"
 #include "platform/sdl/SdlState.h"
 #include "platform/sdl/WindowBackEnd.h"
@@ -245,6 +246,7 @@ int platformInit() {
     sdl.menu.applyToGame();
     if (!sdl.replayEntriesAdded) {
         ReplayEntries::add(sdl.menu.menu());
+        BoardEntry::add(sdl.menu.menu(), sdl.menu.settings());
         sdl.replayEntriesAdded = true;
     }
     // The clock is read once a frame, and every game is recorded and kept.

@@ -3,6 +3,7 @@
 // killed. Every board here re-plays in the real runner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "BoardClient.h"
@@ -158,9 +159,11 @@ TEST_F(BoardOnSqlite, RefusedFilesSayWhatTheRunnerSays) {
              return newer;
          }()},
     };
-    for (const char* file : {"1a-closed.dmreplay", "whole-route.dmreplay", "window-1a.dmreplay"})
-        cases.push_back(
-            {file, testfiles::readFile("tests/fuzz/corpus/replay/" + std::string(file))});
+    std::vector<std::string> corpus;
+    for (const auto& entry : std::filesystem::directory_iterator("tests/fuzz/corpus/replay"))
+        if (entry.path().extension() == ".dmreplay") corpus.push_back(entry.path().string());
+    for (const std::string& file : corpus)
+        cases.push_back({file.c_str(), testfiles::readFile(file)});
     int name = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +174,13 @@ TEST_F(BoardOnSqlite, RefusedFilesSayWhatTheRunnerSays) {
             expectError(answer, 400, words);
         } else {
             EXPECT_TRUE(answer.status == 202 || answer.status == 200) << answer.raw;
+            // A file the runner finds not valid is rejected for its reason.
+            const nlohmann::json proof = nlohmann::json::parse(said.out, nullptr, false);
+            if (answer.status == 202 && proof.is_object() && proof.value("valid", true) == false) {
+                const nlohmann::json run = client->waitForCheck(answer.body["id"]).body;
+                EXPECT_EQ(run["status"], "rejected");
+                EXPECT_EQ(run["reason"], proof["reason"]);
+            }
         }
     }
     EXPECT_EQ(client->get("/api/board").status, 200);
@@ -218,11 +228,19 @@ TEST_F(BoardOnSqlite, OnlyFinishedFullPaceGamesAreRanked) {
     EXPECT_GT(cut["frames"], 1000);
     EXPECT_LT(cut["frames"], 2000);
     const nlohmann::json slow =
-        sendAndCheck(Replays::changed(route, [](ReplayFile& r) { r.speed = 75; }), "slow");
+        sendAndCheck(Replays::changed(route, [](ReplayFile& r) { r.speed = 70; }), "slow");
     EXPECT_EQ(slow["status"], "verified");
     EXPECT_EQ(slow["finished"], true);
-    EXPECT_EQ(slow["speed"], 75);
+    EXPECT_EQ(slow["speed"], 70);
     EXPECT_EQ(slow["ranked"], false);
+    EXPECT_EQ(slow["reason"], "played at 70% pace");
+    // A pace the game does not offer: re-played, found not valid, rejected
+    // with the runner's reason.
+    const nlohmann::json odd =
+        sendAndCheck(Replays::changed(route, [](ReplayFile& r) { r.speed = 75; }), "odd");
+    EXPECT_EQ(odd["status"], "rejected");
+    EXPECT_EQ(odd["reason"], "its pace of 75 % is not one the game offers");
+    EXPECT_EQ(odd["finished"], false);
     const nlohmann::json practice =
         sendAndCheck(Replays::changed(route, [](ReplayFile& r) { r.practice = true; }), "practice");
     EXPECT_EQ(practice["practice"], true);
@@ -259,7 +277,7 @@ TEST_F(BoardOnSqlite, TheQueueGoesOnAfterTheServerIsKilled) {
     startBoard(1);
     const std::string& route = Replays::get().route;
     std::vector<long long> ids;
-    for (int speed : {100, 95, 90, 85}) {
+    for (int speed : {100, 90, 80, 70}) {
         const BoardClient::Answer sent =
             client->send(Replays::changed(route, [speed](ReplayFile& r) { r.speed = speed; }),
                          "k" + std::to_string(speed));
@@ -297,7 +315,7 @@ TEST_F(BoardOnSqlite, SendKeepsTheNamesKeyForTheNextRun) {
     const std::string second = folder + "/second.dmreplay";
     testfiles::writeFile(first, Replays::get().route);
     testfiles::writeFile(
-        second, Replays::changed(Replays::get().cutShort, [](ReplayFile& r) { r.speed = 55; }));
+        second, Replays::changed(Replays::get().cutShort, [](ReplayFile& r) { r.speed = 50; }));
     const std::string to = "http://127.0.0.1:" + std::to_string(board->port()) + "/";
     for (const std::string& file : {first, second}) {
         BoardProcess send(folder, {"send", file, "--to", to, "--name", "owl <3"});

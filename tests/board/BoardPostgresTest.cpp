@@ -30,13 +30,20 @@ class BoardOnPostgres : public ::testing::Test {
         server.reset();
         testfiles::removeFolder(folder);
     }
+    // A re-play may take up to a minute on a loaded machine (the runner is
+    // built with the sanitizers); a lease runs out 5 s after that.
     std::vector<std::string> common() const {
         return {"--db",      cluster.url(),
                 "--runner",  BoardProcess::runnerProgram(),
                 "--data",    testfiles::repositoryRoot() + "/data",
-                "--timeout", "10",
-                "--lease",   "12",
+                "--timeout", timeout,
+                "--lease",   lease,
                 "--poll-ms", "1000"};
+    }
+    // The runs not verified once, with their reasons, for a failure's message.
+    std::string notVerified() const {
+        return cluster.value("SELECT string_agg(id || ' ' || status || ' ' || checks || ' ' || "
+                             "reason, '; ') FROM runs WHERE status <> 'verified' OR checks <> 1");
     }
     void startServer() {
         std::vector<std::string> arguments = {"serve", "--listen", "127.0.0.1:0", "--verifiers",
@@ -76,6 +83,8 @@ class BoardOnPostgres : public ::testing::Test {
         return Replays::changed(Replays::get().route, [date](ReplayFile& r) { r.date = date; });
     }
 
+    std::string timeout = "60";
+    std::string lease = "65";
     std::string folder;
     PgCluster cluster;
     std::unique_ptr<BoardProcess> server;
@@ -99,7 +108,7 @@ TEST_F(BoardOnPostgres, AThousandMixedSubmissionsAreEachCheckedOnce) {
     }
     for (int i = 0; i < 5; ++i) {
         distinct.push_back(
-            Replays::changed(replays.route, [i](ReplayFile& r) { r.speed = 70 + 5 * i; }));
+            Replays::changed(replays.route, [i](ReplayFile& r) { r.speed = 50 + 10 * i; }));
         distinct.push_back(Replays::changed(replays.route, [i](ReplayFile& r) {
             r.practice = true;
             r.date += i;
@@ -163,7 +172,7 @@ TEST_F(BoardOnPostgres, AThousandMixedSubmissionsAreEachCheckedOnce) {
 
     ASSERT_TRUE(waitForQueue(240)) << server->output();
     EXPECT_EQ(count("true"), 32);
-    EXPECT_EQ(count("status = 'verified'"), 32);
+    EXPECT_EQ(count("status = 'verified'"), 32) << notVerified();
     EXPECT_EQ(count("checks <> 1"), 0);
     for (const auto& worker : workers)
         EXPECT_NE(worker->output().find(" verified"), std::string::npos) << worker->output();
@@ -184,6 +193,9 @@ TEST_F(BoardOnPostgres, AThousandMixedSubmissionsAreEachCheckedOnce) {
 }
 
 TEST_F(BoardOnPostgres, AVerifierKilledMidCheckLosesItsLeaseToAnother) {
+    // The lease short enough for the takeover to come soon.
+    timeout = "25";
+    lease = "30";
     startServer();
     BoardProcess& first = startWorker();
     std::vector<long long> ids;
@@ -206,7 +218,7 @@ TEST_F(BoardOnPostgres, AVerifierKilledMidCheckLosesItsLeaseToAnother) {
 
     ASSERT_TRUE(waitForQueue(120)) << second.output();
     EXPECT_EQ(count("true"), 3);
-    EXPECT_EQ(count("status = 'verified' AND checks = 1"), 3);
+    EXPECT_EQ(count("status = 'verified' AND checks = 1"), 3) << notVerified();
     EXPECT_NE(second.output().find("run " + taken + " verified"), std::string::npos)
         << second.output();
 }
@@ -231,7 +243,7 @@ TEST_F(BoardOnPostgres, TheServerAndVerifiersComeBackAfterTheDatabaseRestarts) {
     }
     ASSERT_TRUE(waitForQueue(180)) << server->output();
     EXPECT_EQ(count("true"), 12);
-    EXPECT_EQ(count("status = 'verified' AND checks = 1"), 12);
+    EXPECT_EQ(count("status = 'verified' AND checks = 1"), 12) << notVerified();
     EXPECT_EQ(client->get("/api/board").status, 200);
 }
 

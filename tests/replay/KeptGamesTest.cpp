@@ -233,6 +233,40 @@ TEST_F(KeptGames, TheRunKeepsItsSlowestPaceAsTheReplayDoes) {
     deck.notePace(100);
 }
 
+// The title shows a best run's time only while the best run's kept replay
+// holds it: bests.txt is a plain file anyone can write.
+TEST_F(KeptGames, TheBestRunIsShownOnlyWhileItsReplayHoldsIt) {
+    play(at(SCENE_STAGE1A, 3, 3), 5, [](int) {});
+    ReplayFile route;
+    std::string why;
+    ASSERT_TRUE(route.decode(
+        readText(testfiles::repositoryRoot() + "/tests/fuzz/corpus/replay/whole-route.dmreplay"),
+        why))
+        << why;
+    ASSERT_EQ(mkdir((dir + "/duskmarrow/bests").c_str(), 0755), 0);
+    ReplayDeck::Bests best;
+    best.run = route.frames();
+    EXPECT_FALSE(ReplayDeck::bestRunHolds(best, why)) << "no replay kept";
+    ReplayFile practice = route;
+    practice.practice = true;
+    ReplayFile lives = route;
+    lives.startLives = 9;
+    const struct {
+        const ReplayFile* kept;
+        uint64_t run;
+        bool holds;
+    } kCases[] = {{&route, route.frames(), true},
+                  {&route, route.frames() - 600, false},
+                  {&route, 0, false},
+                  {&practice, route.frames(), false},
+                  {&lives, route.frames(), false}};
+    for (const auto& c : kCases) {
+        std::ofstream(dir + "/duskmarrow/bests/run.dmreplay", std::ios::binary) << c.kept->encode();
+        best.run = c.run;
+        EXPECT_EQ(ReplayDeck::bestRunHolds(best, why), c.holds) << c.run << ": " << why;
+    }
+}
+
 TEST_F(KeptGames, AFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     // The save folder's place is taken by a plain file.
     std::ofstream(dir + "/duskmarrow") << "in the way";

@@ -84,6 +84,19 @@ TEST(SettingsFile, LinesGoodAndDamaged) {
          "ghost = fastest\nghost run =\nghost = best\n",
          [](Settings& s) { s.ghost = Settings::BestGhost; },
          {1, 2}},
+        {"the leaderboard and the name sent under",
+         "board = http://127.0.0.1:8080/scores\nboard name = Ada Lovelace\n",
+         [](Settings& s) {
+             s.board = "http://127.0.0.1:8080/scores";
+             s.boardName = "Ada Lovelace";
+         },
+         {}},
+        {"a board that is no http address, and a name too long",
+         "board = ftp://host\nboard = http://\nboard = https://a b\nboard = localhost:80\n"
+         "board name = " +
+             std::string(33, 'a') + "\n",
+         none,
+         {1, 2, 3, 4, 5}},
         {"unknown keys and buttons", "key jump = Hyperspace\npad jump = turbo\n", none, {1, 2}},
         {"keys and buttons kept for the menu and the full screen",
          "key jump = Escape\nkey shoot = F11\npad jump = back\npad door = guide\n",
@@ -143,6 +156,8 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     s.bindKey(Settings::Jump, SDL_SCANCODE_X);
     s.bindKey(Settings::Left, SDL_SCANCODE_KP_4);
     s.bindButton(Settings::Door, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    s.board = "https://board.example:8443";
+    s.boardName = "Ada";
     std::vector<Settings::Problem> problems;
     EXPECT_EQ(Settings::parse(s.format(), &problems).format(), s.format());
     EXPECT_TRUE(problems.empty());

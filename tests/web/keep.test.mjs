@@ -30,6 +30,19 @@ async function startFromTitle(page, name) {
   return title;
 }
 
+// A tap as one turn of the page: the key goes down and up with no frame of
+// the game between them. Keys sent apart by the browser's driver are separate
+// turns, and on a loaded machine the game may run many frames between them,
+// so a "tap" sent during a wipe could still be held after it.
+function tapInOneTurn(page, key, code, keyCode) {
+  return page.evaluate((key, code, keyCode) => {
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type, { key, code, keyCode, which: keyCode,
+                                                     bubbles: true, cancelable: true }));
+    }
+  }, key, code, keyCode);
+}
+
 // The title stays for a second: no tap started a game.
 async function titleStays(page, title, name) {
   await waitFor(async () => isTitle(await canvasShot(page, name), title), 20, "the title");
@@ -170,6 +183,18 @@ function blackShare(shot) {
   return black / (shot.rgb.length / 3);
 }
 
+// The wipe's sixteen black bars: the left column of every 40-pixel band is
+// black from top to bottom.
+function wipeBars(shot) {
+  for (let band = 0; band < 16; band++) {
+    for (let y = 0; y < shot.height; y++) {
+      const i = (y * shot.width + band * 40) * 3;
+      if (shot.rgb[i] >= 6 || shot.rgb[i + 1] >= 6 || shot.rgb[i + 2] >= 6) return false;
+    }
+  }
+  return true;
+}
+
 test("a Z tapped while the tab is hidden, or during the game-over wipe, starts nothing",
      async () => {
   await withGame({ viewport: gameView }, async ({ page, record }) => {
@@ -197,13 +222,16 @@ test("a Z tapped while the tab is hidden, or during the game-over wipe, starts n
     await waitFor(async () => leftTitle(await canvasShot(page, "drop-2a"), title), 20, "2a");
     await sleep(800);
     // Running right from 2a's entry falls into the pit: the game is over.
+    // The wipe is known by its bars (dark parts of the picture alone are not
+    // it), and Z is tapped while they still leave some of the picture.
     await page.keyboard.down("ArrowRight");
-    await waitFor(async () => blackShare(await canvasShot(page, "drop-wipe")) > 0.1, 20,
+    await waitFor(async () => wipeBars(await canvasShot(page, "drop-wipe")), 20,
                   "the game-over wipe");
     await page.keyboard.up("ArrowRight");
-    await page.keyboard.press("z");
-    const wiping = blackShare(await canvasShot(page, "drop-wipe-after-z"));
-    assert.ok(wiping > 0.1 && wiping < 0.99, `Z was not tapped during the wipe (${wiping})`);
+    await tapInOneTurn(page, "z", "KeyZ", 90);
+    const after = await canvasShot(page, "drop-wipe-after-z");
+    const wiping = blackShare(after);
+    assert.ok(wipeBars(after) && wiping < 0.99, `Z was not tapped during the wipe (${wiping})`);
     await titleStays(page, title, "drop-after-wipe");
     noErrors(record);
   });

@@ -72,6 +72,15 @@ async function press(page, label) {
   return page.touchscreen.touchStart(at.x, at.y);
 }
 
+// Waits until the page has shown n more frames of the game, each at least one
+// update: on a loaded machine the game runs slower than the wall clock, and a
+// wait in milliseconds can end before the wanderer has landed.
+async function frames(page, n) {
+  const shown = () => page.evaluate(() => duskmarrowPage.frames);
+  const from = await shown();
+  await waitFor(async () => (await shown()) >= from + n, 60, `${n} frames`);
+}
+
 async function tap(page, label) {
   const finger = await press(page, label);
   await sleep(60);
@@ -183,14 +192,14 @@ test("on a phone: Right runs, Right, Jump and Shoot together, a slide turns, Jum
       await tap(page, "Jump");
       await waitFor(async () => compare(await canvasShot(page, "touch-play-1a"), title).mean > 25,
                     20, "Jump to start a game");
-      await sleep(1500);
+      await frames(page, 90);
       // From the entry, the wanderer has a wall some 100 pixels to its left
       // and a pit some 200 to its right. Three thumbs at once: running right,
       // jumping and shooting.
       const fingers = [await press(page, "Right"), await press(page, "Jump"), await press(page, "Shoot")];
       await sleep(300);
       for (const f of fingers) await f.end();
-      await sleep(600);
+      await frames(page, 60);
       // Left held, then the same thumb slid onto Right, which runs.
       const { pads } = await layout(page);
       const from = centre(pads.Left), to = centre(pads.Right);
@@ -205,14 +214,15 @@ test("on a phone: Right runs, Right, Jump and Shoot together, a slide turns, Jum
       const running = await canvasShot(page, "touch-play-running");
       await finger.end();
       assert.ok(compare(standing, running).offShare > 0.005, "the picture did not move while Right was held");
-      await sleep(600);
-      // A short jump, then one held.
+      await frames(page, 36);
+      // A short jump, then one held: each on the ground again before the next.
       await tap(page, "Jump");
-      await sleep(1200);
+      await frames(page, 72);
       finger = await press(page, "Jump");
       await sleep(700);
+      await frames(page, 30);
       await finger.end();
-      await sleep(1200);
+      await frames(page, 72);
 
       // The slide as the page sent it: Left let go and Right held at once.
       const sent = await page.evaluate(() => duskmarrowPage.touchSent);

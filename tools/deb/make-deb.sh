@@ -38,7 +38,7 @@ cmake --build "$tree" -j"$(nproc)" --target "${programs[@]}"
 # A package newer than the program and every file it is made from is already
 # made (the test command makes it before its test asks for it again).
 deb="$out/duskmarrow_${version}_amd64.deb"
-if [ -f "$deb" ] && [ -z "$(find "$tree/duskmarrow" "$tree/board/duskmarrow-board" data dist tools/deb board/page CMakeLists.txt \
+if [ -f "$deb" ] && [ -z "$(find "$tree/duskmarrow" "$tree/duskmarrow-board" data dist tools/deb board/page CMakeLists.txt \
                             -newer "$deb" -print -quit)" ]; then
   echo "$deb"
   exit 0

@@ -125,7 +125,10 @@ test("the board lists the route's proven run, and Watch proves it again in the g
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
 
     // Watch: the game's page, opened from the run's link, proves the same run.
+    // (Leaving the phone's touch screen loads the page again.)
     await page.setViewport({ width: 640, height: 516 });
+    await waitFor(() => page.evaluate(() => document.querySelectorAll("#runs .entry").length === 1),
+                  30, "the board's entry again");
     await Promise.all([page.waitForNavigation(), page.click("#runs .entry .watch")]);
     assert.match(page.url(), /\/play\/#replay=[A-Za-z0-9_-]+$/);
     const proved = await waitFor(() => page.evaluate(() => window.duskmarrowPage && duskmarrowPage.provedRun || null),
