@@ -51,20 +51,26 @@ declare -A stage_pid stage_start
 start_stage() {
   local name="$1"
   shift
-  stage_start[$name]=$SECONDS
-  "$@" >"build/test-logs/$name.log" 2>&1 &
+  stage_start[$name]=$(date +%s)
+  rm -f "build/test-logs/$name.end"
+  # Each stage notes when it ended, since they are waited for in turn.
+  ( status=0
+    "$@" || status=$?
+    date +%s >"build/test-logs/$name.end"
+    exit "$status" ) >"build/test-logs/$name.log" 2>&1 &
   stage_pid[$name]=$!
 }
 failed=()
 end_stage() {
   local name="$1" status=0
   wait "${stage_pid[$name]}" || status=$?
+  local took=$(( $(cat "build/test-logs/$name.end" 2>/dev/null || date +%s) - ${stage_start[$name]} ))
   echo "==== test.sh: the $name stage's output"
   cat "build/test-logs/$name.log"
   if [ "$status" -eq 0 ]; then
-    echo "test.sh: $name passed in $((SECONDS - ${stage_start[$name]})) s"
+    echo "test.sh: $name passed in $took s"
   else
-    echo "test.sh: $name FAILED (exit $status) after $((SECONDS - ${stage_start[$name]})) s"
+    echo "test.sh: $name FAILED (exit $status) after $took s"
     failed+=("$name")
   fi
 }
